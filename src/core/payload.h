@@ -1,0 +1,70 @@
+#pragma once
+// The book format: a viewer executable with a settings block and a 24-byte
+// trailer appended to it.
+//
+//   [ viewer executable ][ settings block ][ trailer: marker(16) offset(4) length(4) ]
+//
+// Offset and length are signed 32-bit little-endian numbers. The reader relies
+// on those two numbers only; it never assumes the block sits before the trailer.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace palomith {
+
+inline constexpr std::size_t kTrailerSize = 24;
+
+// The GUID {9FABA105-EDA8-45C3-89F4-369315A947EB} in its binary form.
+inline constexpr std::array<unsigned char, 16> kPayloadMarker = {
+    0x05, 0xA1, 0xAB, 0x9F, 0xA8, 0xED, 0xC3, 0x45,
+    0x89, 0xF4, 0x36, 0x93, 0x15, 0xA9, 0x47, 0xEB,
+};
+
+// The trailer's 24 bytes for a block at `offset` of `length` bytes.
+std::array<unsigned char, kTrailerSize> makeTrailer(std::int32_t offset, std::int32_t length);
+
+// Reads the settings block of a book file. Every operation opens the file
+// (read only, existing files only, shared with writers so the running
+// executable can be read) and closes it again; the object holds no open file.
+// Every failed file step throws InOutError with a readable message.
+class TPayload {
+public:
+    explicit TPayload(std::filesystem::path fileName);
+
+    // DataSize() > 0.
+    bool HasData() const;
+
+    // The stored block length when the trailer's marker matches (it may be 0
+    // or negative), else 0.
+    std::int32_t DataSize() const;
+
+    // Fills `buffer` with the block; writes nothing when there is no block.
+    // Offset and length are checked against the file's size before anything
+    // is read: a block that does not lie inside the file throws InOutError,
+    // as does a buffer smaller than the block.
+    void ReadData(std::span<char> buffer) const;
+
+    // The block as a text, or empty when there is none. The length is checked
+    // against the file's size before the text is made, so a corrupt trailer
+    // never makes this allocate more than the file holds.
+    std::string ReadBlock() const;
+
+    const std::filesystem::path& fileName() const { return m_fileName; }
+
+private:
+    std::filesystem::path m_fileName;
+};
+
+// Appends `block` and a trailer pointing at it to an existing file.
+void appendPayload(const std::filesystem::path& file, std::string_view block);
+
+// Makes a book: copies the viewer executable to `out` (replacing it), keeps
+// it executable, and appends the settings block and trailer.
+void writeBook(const std::filesystem::path& viewer, std::string_view settingsBlock,
+               const std::filesystem::path& out);
+
+} // namespace palomith

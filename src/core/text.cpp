@@ -1,0 +1,115 @@
+#include "core/text.h"
+
+namespace palomith {
+namespace {
+
+char upperChar(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool equalsNoCaseAt(std::string_view text, std::size_t pos, std::string_view what)
+{
+    if (pos + what.size() > text.size())
+        return false;
+    for (std::size_t i = 0; i < what.size(); ++i) {
+        if (upperChar(text[pos + i]) != upperChar(what[i]))
+            return false;
+    }
+    return true;
+}
+
+template <typename Match>
+std::string replaceWith(std::string_view text, std::string_view from, std::string_view to, Match matches)
+{
+    if (from.empty())
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (matches(text, i, from)) {
+            out += to;
+            i += from.size();
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string upperAscii(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = upperChar(c);
+    return out;
+}
+
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to)
+{
+    return replaceWith(text, from, to, [](std::string_view t, std::size_t pos, std::string_view what) {
+        return t.substr(pos, what.size()) == what;
+    });
+}
+
+std::string replaceAllNoCase(std::string_view text, std::string_view from, std::string_view to)
+{
+    return replaceWith(text, from, to, equalsNoCaseAt);
+}
+
+std::vector<std::string> splitLines(std::string_view text)
+{
+    const auto nul = text.find('\0');
+    if (nul != std::string_view::npos)
+        text = text.substr(0, nul);
+
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.emplace_back(text.substr(start, i - start));
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            start = ++i;
+        } else {
+            ++i;
+        }
+    }
+    if (start < text.size())
+        lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+std::vector<std::string> splitOn(std::string_view text, std::string_view separator)
+{
+    std::vector<std::string> pieces;
+    if (separator.empty()) {
+        pieces.emplace_back(text);
+        return pieces;
+    }
+    std::size_t start = 0;
+    for (;;) {
+        const auto hit = text.find(separator, start);
+        if (hit == std::string_view::npos) {
+            pieces.emplace_back(text.substr(start));
+            return pieces;
+        }
+        pieces.emplace_back(text.substr(start, hit - start));
+        start = hit + separator.size();
+    }
+}
+
+std::string splitField(int n, std::string_view separator, std::string_view text)
+{
+    const auto lines = splitLines(replaceAllNoCase(text, separator, "\r\n"));
+    if (n < 1 || static_cast<std::size_t>(n) > lines.size())
+        return {};
+    return lines[static_cast<std::size_t>(n) - 1];
+}
+
+} // namespace palomith
