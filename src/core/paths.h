@@ -1,0 +1,35 @@
+#pragma once
+// Page paths. Books store Windows paths as they were on the author's
+// machine; only the page's folder name and file name are kept, and those are
+// looked for beside the viewer's executable. The rules work on the text with
+// backslashes; turning the result into a native path happens last.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace palomith {
+
+// Appends "\" unless the text already ends with it; "" gives "\".
+std::string AddTrailingBackslash(std::string_view text);
+
+// The last folder name and the file name of a configured page path, joined by
+// a backslash: "C:\a\b\index.htm" gives "b\index.htm". Throws
+// "List index out of bounds (-1)" for a path with no backslash.
+std::string IndexRelativePath(std::string_view path);
+
+// Turns a book-relative Windows path ("data\index.htm") into a native path
+// below `folder`. Each piece is matched exactly first; when that entry is
+// missing, an entry whose name differs only in ASCII letter case is taken, as
+// Windows would find it. Empty pieces and "." are skipped; ".." is kept as
+// it is. Pieces that match nothing are kept as written, so the result names
+// the path even when it does not exist. The relative path is UTF-8.
+std::filesystem::path resolveBookPath(const std::filesystem::path& folder, std::string_view relativePath);
+
+// True when the path names an existing entry, file or folder alike.
+bool PathExists(const std::filesystem::path& path);
+
+// A UTF-8 text as a filesystem path, on every platform.
+std::filesystem::path pathFromUtf8(std::string_view text);
+
+} // namespace palomith
