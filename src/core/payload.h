@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace palomith {
 
@@ -59,12 +60,41 @@ private:
     std::filesystem::path m_fileName;
 };
 
-// Appends `block` and a trailer pointing at it to an existing file.
+// Appends `block` and a trailer pointing at it to an existing file (a link is
+// followed). The block's offset is the file's size before appending; a block
+// or offset that does not fit a signed 32-bit number throws InOutError.
+// The new content is written to a temporary file beside the file and renamed
+// into place, so a failure leaves the file as it was.
 void appendPayload(const std::filesystem::path& file, std::string_view block);
 
 // Makes a book: copies the viewer executable to `out` (replacing it), keeps
-// it executable, and appends the settings block and trailer.
+// it executable, and appends the settings block and trailer. Written through a
+// temporary file beside `out` as appendPayload is, so a failed write never
+// leaves a half book.
 void writeBook(const std::filesystem::path& viewer, std::string_view settingsBlock,
                const std::filesystem::path& out);
+
+// An author's settings file as a settings block. The bytes are Windows-1252
+// text; with `fromUtf8`, a file that is valid UTF-8 is converted to
+// Windows-1252 first (a leading byte-order mark is dropped). Lone LF line ends
+// become CR LF and a last line without a line end gets one. Anything an author
+// should know (characters that became "?", a file that looks like UTF-8 but
+// is taken as Windows-1252) is added to `notes`.
+std::string settingsBlockFromFile(std::string_view bytes, bool fromUtf8,
+                                  std::vector<std::string>* notes = nullptr);
+
+struct InstalledPages {
+    std::filesystem::path destination;
+    bool alreadyInPlace = false; // the folder already lies beside the book
+};
+
+// Puts the page folder beside the book executable under the folder's own
+// name, replacing an earlier copy of that name: a recursive copy, or with
+// `link` a symbolic link to the folder. The copy is made under a temporary
+// name first. Throws InOutError when the folder is missing, or when the
+// destination lies inside the folder or holds it (replacing it would lose
+// the pages).
+InstalledPages installPages(const std::filesystem::path& pages, const std::filesystem::path& book,
+                            bool link);
 
 } // namespace palomith
