@@ -269,6 +269,10 @@ void writeWithPayload(const fs::path& source, std::string_view block, const fs::
                          + " bytes is too large for a book");
     }
 
+    std::error_code ec;
+    if (fs::exists(source, ec) && !fs::is_regular_file(source, ec))
+        throw InOutError("Cannot copy " + quoted(source) + ": not a regular file");
+
     TempFile out(target);
     std::int64_t offset = withOpenFile(source, [&](ReadFile& in) {
         const std::int64_t size = in.size();

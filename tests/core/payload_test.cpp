@@ -345,6 +345,7 @@ TEST_F(PayloadFile, FailedWriteLeavesNoHalfBook)
     };
     const Case cases[] = {
         {"missing viewer", dir / "nothing", out},
+        {"viewer is a folder", dir / "folder", out},
         {"output in a missing folder", viewer, dir / "nowhere" / "book"},
         {"output is a folder", viewer, dir / "folder"},
     };
