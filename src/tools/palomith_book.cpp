@@ -165,6 +165,9 @@ std::vector<std::string> checkSettings(const std::string& block, const fs::path&
 int runMake(const std::vector<std::string>& args)
 {
     const MakeOptions options = parseMakeOptions(args);
+    std::error_code ec;
+    if (!fs::is_regular_file(options.viewer, ec))
+        throw InOutError("The viewer \"" + options.viewer.string() + "\" is not an existing file");
 
     std::vector<std::string> notes;
     const std::string block = settingsBlockFromFile(readFileBytes(options.settings), options.utf8, &notes);
