@@ -31,7 +31,8 @@ std::string decodeActionAddress(std::string_view url);
 //    the engine's own form of the address. Otherwise the address is taken as
 //    it stands.
 // 2. The engine writes each non-ASCII character of the page's link as the
-//    %XX escapes of its UTF-8 bytes. Escapes that together form one valid UTF-8
+//    %XX escapes of its UTF-8 bytes (and, in the query of a page address, a
+//    raw space as "%20"). Escapes that together form one valid UTF-8
 //    multi-byte character are decoded to it. Every other escape is kept as
 //    written: those are the page's own ("%20" is a space later either way;
 //    "%22" stays "%22", since the books' rules read it as a quote followed by
@@ -41,10 +42,11 @@ std::string decodeActionAddress(std::string_view url);
 //
 // The result is UTF-8, for the viewer to convert to Windows-1252 before
 // decodeActionAddress. Limits that no rule can undo: QUrl writes the scheme in
-// lower case ("action:"); when the address holds no stray "%", QUrl has already
-// decoded the page's escapes of letters, digits, "-", ".", "_" and "~"
-// ("%41" arrives as "A"), and a raw '"' that the engine encoded as "%22" cannot
-// be told from a written "%22".
+// lower case ("action:"). When the address holds no stray "%" (a text without
+// quoted arguments), QUrl has already decoded the page's escapes of letters,
+// digits, "-", ".", "_" and "~" ("%41" arrives as "A"), and a raw '"', which
+// QUrl encodes as "%22", cannot be told from a written "%22"; it is kept as
+// "%22".
 std::string recoverWrittenAddress(std::string_view encodedUrlUtf8);
 
 } // namespace palomith

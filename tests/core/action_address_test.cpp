@@ -74,15 +74,15 @@ TEST_P(AddressRecovery, GivesBackWhatThePageWrote)
     EXPECT_EQ(recoverWrittenAddress(GetParam().encoded), GetParam().written) << GetParam().encoded;
 }
 
-// The encoded forms are what QUrl (tolerant mode) makes of the engine's own
-// form of each address.
+// The encoded forms are what the web engine reports for links that a page
+// wrote as in the second column (QUrl in tolerant mode over the engine's form).
 INSTANTIATE_TEST_SUITE_P(Urls, AddressRecovery, ::testing::Values(
     // a stray "%" made QUrl encode every "%" as %25, the engine's UTF-8
     // escapes of accented letters included
     RecoverCase{"action:MESSAGE%2520%25T%25C3%25ADtulo%25==%25Ol%25C3%25A1%25",
                 "action:MESSAGE%20%T\xc3\xadtulo%==%Ol\xc3\xa1%"},
-    // the same text with raw spaces, which QUrl encodes as %20 itself
-    RecoverCase{"action:MESSAGE%20%25T%25==%25a%20b%25", "action:MESSAGE %T%==%a b%"},
+    // raw spaces, quotes and backslashes, which QUrl encodes itself
+    RecoverCase{"action:MESSAGE%20%25a%20%22q%22%20b%25==%25x%5Cy%25", "action:MESSAGE %a \"q\" b%==%x\\y%"},
     // a written %22 stays, a raw quote and a raw backslash come back
     RecoverCase{"action:MESSAGE%2520%2522%25==%25%22q%22%25", "action:MESSAGE%20%22%==%\"q\"%"},
     RecoverCase{"action:LOADHTML%2520%25data%5Cp.htm%25", "action:LOADHTML%20%data\\p.htm%"},
@@ -94,13 +94,16 @@ INSTANTIATE_TEST_SUITE_P(Urls, AddressRecovery, ::testing::Values(
     // no stray "%": QUrl left the address as it was
     RecoverCase{"action:WEBHOME()%20-@-%20WEBBACK()", "action:WEBHOME()%20-@-%20WEBBACK()"},
     RecoverCase{"action:X%22%20", "action:X%22%20"},
+    // the page wrote ACTION:X%41%22%20é: QUrl has already decoded %41
+    RecoverCase{"action:XA%22%20%C3%A9", "action:XA%22%20\xc3\xa9"},
     RecoverCase{"action:MESSAGE%C3%A9", "action:MESSAGE\xc3\xa9"},
     // a malformed or overlong UTF-8 sequence stays escaped
     RecoverCase{"action:A%C3%28%C0%AF%ED%A0%80", "action:A%C3%28%C0%AF%ED%A0%80"},
     RecoverCase{"action:%F0%9F%98%80%E2%82%AC", "action:\xf0\x9f\x98\x80\xe2\x82\xac"},
-    // an action address in the query of a page address
-    RecoverCase{"file:///C:/Livro/p.htm?ACTION:MESSAGE%2520%25Ol%25C3%25A1%25",
-                "file:///C:/Livro/p.htm?ACTION:MESSAGE%20%Ol\xc3\xa1%"},
+    // an action address in the query of a page address, where the engine
+    // writes a raw space as %20
+    RecoverCase{"file:///C:/Livro/p.htm?ACTION:MESSAGE%2520%25Ol%25C3%25A1%25%2520x",
+                "file:///C:/Livro/p.htm?ACTION:MESSAGE%20%Ol\xc3\xa1%%20x"},
     RecoverCase{"", ""}));
 
 TEST(ActionAddress, AccentedLinkRunsItsWrittenText)
