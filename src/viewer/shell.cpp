@@ -1,0 +1,126 @@
+#include "viewer/shell.h"
+
+#include "core/cmdline.h"
+#include "viewer/booktext.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QProcess>
+#include <QtGlobal>
+
+namespace {
+
+Shell* g_current = nullptr;
+
+bool isExecutableFile(const QFileInfo& info)
+{
+    if (!info.isFile())
+        return false;
+#ifdef Q_OS_WIN
+    static const QStringList programSuffixes = {"exe", "bat", "cmd", "com"};
+    if (programSuffixes.contains(info.suffix(), Qt::CaseInsensitive))
+        return true;
+#endif
+    return info.isExecutable();
+}
+
+// "http://x", "mailto:x" and the like; a drive letter ("C:") is no scheme.
+bool looksLikeAddress(const QString& text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() && url.scheme().size() > 1;
+}
+
+} // namespace
+
+Shell::~Shell() = default;
+
+Shell& Shell::current()
+{
+    static SystemShell system;
+    return g_current ? *g_current : system;
+}
+
+void Shell::setCurrent(Shell* shell)
+{
+    g_current = shell;
+}
+
+bool SystemShell::openUrl(const QUrl& url)
+{
+    const bool ok = QDesktopServices::openUrl(url);
+    if (!ok)
+        qWarning("Could not open the address %s", qUtf8Printable(url.toString()));
+    return ok;
+}
+
+bool SystemShell::startProgram(const QString& program, const QStringList& arguments)
+{
+    const bool ok = QProcess::startDetached(program, arguments);
+    if (!ok)
+        qWarning("Could not start the program %s", qUtf8Printable(program));
+    return ok;
+}
+
+bool SystemShell::openDocument(const QString& path)
+{
+    const bool ok = QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!ok)
+        qWarning("Could not open the file %s", qUtf8Printable(path));
+    return ok;
+}
+
+bool RecordingShell::openUrl(const QUrl& url)
+{
+    calls.append({Kind::OpenUrl, url, {}, {}, {}});
+    return result;
+}
+
+bool RecordingShell::startProgram(const QString& program, const QStringList& arguments)
+{
+    calls.append({Kind::StartProgram, {}, program, arguments, {}});
+    return result;
+}
+
+bool RecordingShell::openDocument(const QString& path)
+{
+    calls.append({Kind::OpenDocument, {}, {}, {}, path});
+    return result;
+}
+
+void executeOrOpenFile(const QString& nativePath, const std::string& parametersCp1252)
+{
+    if (nativePath.isEmpty()) {
+        qWarning("No file given to run or open");
+        return;
+    }
+    const QFileInfo info(nativePath);
+    if (isExecutableFile(info)) {
+        QStringList arguments;
+        for (const std::string& argument : palomith::splitCommandLine(parametersCp1252))
+            arguments.append(fromBook(argument));
+        // An absolute path, so that a bare file name is never looked up in
+        // the program search path instead of where it lies.
+        Shell::current().startProgram(info.absoluteFilePath(), arguments);
+        return;
+    }
+    if (info.exists()) {
+        Shell::current().openDocument(info.absoluteFilePath());
+        return;
+    }
+    if (looksLikeAddress(nativePath)) {
+        Shell::current().openUrl(QUrl(nativePath, QUrl::StrictMode));
+        return;
+    }
+    qWarning("No file to run or open at %s", qUtf8Printable(nativePath));
+}
+
+void openWebLink(const QString& address)
+{
+    Shell::current().openUrl(QUrl(QStringLiteral("http://") + address, QUrl::TolerantMode));
+}
+
+void sendEmail(const QString& address)
+{
+    Shell::current().openUrl(QUrl(QStringLiteral("mailto:") + address, QUrl::TolerantMode));
+}
