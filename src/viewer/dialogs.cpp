@@ -22,7 +22,23 @@ int showMessageBox(QWidget* owner, QMessageBox::Icon icon, const QString& captio
     return box.exec();
 }
 
+QString& title()
+{
+    static QString text = QStringLiteral("Palomith");
+    return text;
+}
+
 } // namespace
+
+void setApplicationTitle(const QString& text)
+{
+    title() = text;
+}
+
+QString applicationTitle()
+{
+    return title();
+}
 
 void setTestHandler(TestHandler handler)
 {
@@ -40,7 +56,7 @@ void message(QWidget* owner, const QString& caption, const QString& text)
 
 void error(QWidget* owner, const QString& text)
 {
-    const QString caption = QGuiApplication::applicationDisplayName();
+    const QString caption = title();
     if (testHandler()) {
         testHandler()(Shown{Kind::Error, caption, text, owner, nullptr});
         return;

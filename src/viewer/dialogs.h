@@ -27,6 +27,10 @@ struct Shown {
 using TestHandler = std::function<int(const Shown&)>;
 void setTestHandler(TestHandler handler);
 
+// The application's title: the caption of the standard error box.
+void setApplicationTitle(const QString& title);
+QString applicationTitle();
+
 // A message box owned by `owner`: warning icon and a single OK button.
 void message(QWidget* owner, const QString& caption, const QString& text);
 

@@ -83,6 +83,12 @@ WebBrowser::WebBrowser(QWidget* parent)
     };
     watch(QWebEnginePage::Back, NavigateBack);
     watch(QWebEnginePage::Forward, NavigateForward);
+    // Report the history's state after every navigation too, as the engine
+    // only signals changes and the buttons start out enabled.
+    connect(this, &QWebEngineView::urlChanged, this, [this] {
+        emit commandStateChange(NavigateBack, pageAction(QWebEnginePage::Back)->isEnabled());
+        emit commandStateChange(NavigateForward, pageAction(QWebEnginePage::Forward)->isEnabled());
+    });
 }
 
 WebBrowser::~WebBrowser() = default;
@@ -180,7 +186,9 @@ void WebBrowser::printPreview()
 {
     requireDocument("Print preview");
     QPrintPreviewDialog dialog(printer(), this);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { printWith(p); });
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
+        Dialogs::guarded(this, [&] { printWith(p); });
+    });
     Dialogs::exec(&dialog, Dialogs::Kind::PrintPreview);
 }
 
