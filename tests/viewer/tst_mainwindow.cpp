@@ -1,0 +1,86 @@
+// The window as designed, and start-up from the settings block.
+
+#include "testsupport.h"
+
+#include "viewer/gauge.h"
+#include "viewer/mainwindow.h"
+#include "viewer/webbrowser.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWebEngineView>
+
+using testsupport::Book;
+using testsupport::DialogRecorder;
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void designedWindowWithoutSettingsBlock();
+    void indexPageOpensBesideTheExecutable();
+};
+
+void TestMainWindow::designedWindowWithoutSettingsBlock()
+{
+    Book book;
+    DialogRecorder dialogs;
+    Tform_apresentacao w(book.writePlain());
+    QCOMPARE(form_apresentacao, &w);
+    QCOMPARE(w.objectName(), QStringLiteral("form_apresentacao"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Título"));
+    QCOMPARE(w.pos(), QPoint(96, 55));
+    QCOMPARE(w.size(), QSize(650, 470));
+    QVERIFY(!w.terminationRequested());
+
+    const QList<QAction*> actions = w.toolbar->actions();
+    QStringList names;
+    QStringList hints;
+    for (QAction* a : actions) {
+        names << a->objectName();
+        hints << a->toolTip();
+    }
+    QCOMPARE(names, (QStringList{"b_home", "sep1", "b_volta", "b_proximo", "b_refresh", "b_stop", "bot_selectall",
+                                 "botao_copiar", "bt_imprimir", "bt_sair", "sep2", "b_about"}));
+    QCOMPARE(hints, (QStringList{"Página Principal", "", "Voltar", "Avançar", "Atualizar", "Parar", "Selecionar Tudo",
+                                 "Copiar Texto Selecionado", "Imprimir", "Sair", "", "Sobre"}));
+    for (QAction* a : actions) {
+        QVERIFY(a->isVisible());
+        if (a->isSeparator())
+            continue;
+        auto* button = w.findChild<QToolButton*>(a->objectName());
+        QVERIFY2(button, qPrintable(a->objectName()));
+        QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(!a->icon().isNull());
+    }
+
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.barra_estado->isVisible());
+    QCOMPARE(w.progresso->progress(), 0);
+    QCOMPARE(w.progresso->parentWidget()->objectName(), QStringLiteral("barra_estado_panel0"));
+    QVERIFY(w.Menu_Normal->actions().isEmpty());
+    QVERIFY(w.Web->url().isEmpty());
+    QVERIFY(dialogs.shown.isEmpty());
+    QVERIFY(w.fields().index_path.empty());
+}
+
+void TestMainWindow::indexPageOpensBesideTheExecutable()
+{
+    Book book;
+    book.addPage("data/index.htm", "<html><head><title>Índice</title></head><body>olá</body></html>");
+    DialogRecorder dialogs;
+    Tform_apresentacao w(book.write(testsupport::defaultSettings()));
+    QVERIFY2(dialogs.shown.isEmpty(), dialogs.shown.isEmpty() ? "" : qPrintable(dialogs.shown.first().text));
+    QTRY_COMPARE(w.Web->url(), QUrl::fromLocalFile(book.pagePath("data/index.htm")));
+    QTRY_COMPARE(w.statusTitle->text(), QStringLiteral("Índice"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Livro de Teste"));
+}
+
+PALOMITH_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
