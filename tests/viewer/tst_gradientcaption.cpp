@@ -1,0 +1,430 @@
+#include "viewer/gradientcaption.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <memory>
+
+namespace {
+
+const QColor kStart(200, 0, 0);
+const QColor kEnd(0, 0, 200);
+const QColor kText(0, 255, 0);
+
+bool near(const QColor& a, const QColor& b, int tolerance = 6)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+        && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+// A window set up as the viewer's main window sets up its caption: the bar
+// above the menu bar, at the very top.
+struct Window {
+    std::unique_ptr<QMainWindow> window = std::make_unique<QMainWindow>();
+    GradientCaption* caption = nullptr;
+
+    Window()
+    {
+        caption = new GradientCaption(window.get());
+        auto* top = new QWidget;
+        auto* layout = new QVBoxLayout(top);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(caption->bar());
+        auto* menu = new QMenuBar;
+        menu->addMenu(QStringLiteral("File"));
+        layout->addWidget(menu);
+        window->setMenuWidget(top);
+        window->setCentralWidget(new QLabel(QStringLiteral("page")));
+
+        QPalette palette = window->palette();
+        palette.setColor(QPalette::Active, QPalette::Highlight, kEnd);
+        window->setPalette(palette);
+        window->setGeometry(120, 100, 480, 320);
+    }
+
+    QWidget* bar() const { return caption->bar(); }
+    QToolButton* button(const char* name) const
+    {
+        return window->findChild<QToolButton*>(QLatin1String(name));
+    }
+    bool show()
+    {
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get());
+    }
+    bool frameless() const { return window->windowFlags() & Qt::FramelessWindowHint; }
+    QWindow* handle() const { return window->windowHandle(); }
+    bool sizeLocked() const
+    {
+        return handle()->minimumSize() == window->size()
+            && handle()->maximumSize() == window->size();
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(GradientCaption::BorderStyle)
+
+class TestGradientCaption : public QObject {
+    Q_OBJECT
+
+private slots:
+    void activeCaptionReplacesTheSystemOne();
+    void inactiveCaptionLeavesTheSystemFrame();
+    void barPaintsTheGradientAndCaption();
+    void barHeightFollowsTheFont();
+    void switchingFrameKeepsWindowShownInPlace();
+    void captionBoxes_data();
+    void captionBoxes();
+    void doubleClickMaximisesOnlyWhenAllowed_data();
+    void doubleClickMaximisesOnlyWhenAllowed();
+    void boxesActOnTheWindow();
+    void draggingTheBarMovesTheWindow();
+    void borderStyle_data();
+    void borderStyle();
+    void fixedBorderStillMaximises();
+    void edgeDragResizes_data();
+    void edgeDragResizes();
+};
+
+void TestGradientCaption::activeCaptionReplacesTheSystemOne()
+{
+    Window w;
+    w.caption->setActive(true);
+    QVERIFY(w.show());
+    QVERIFY(w.frameless());
+    QVERIFY(w.bar()->isVisible());
+    QCOMPARE(w.bar()->mapTo(w.window.get(), QPoint(0, 0)), QPoint(0, 0));
+    QCOMPARE(w.bar()->width(), w.window->width());
+    QVERIFY(w.bar()->height() >= 22);
+}
+
+void TestGradientCaption::inactiveCaptionLeavesTheSystemFrame()
+{
+    Window w;
+    w.caption->setActive(true);
+    QVERIFY(w.show());
+    w.caption->setActive(false);
+    QVERIFY(!w.frameless());
+    QVERIFY(w.window->windowFlags() & Qt::WindowTitleHint);
+    QVERIFY(w.bar()->isHidden());
+    QVERIFY(w.window->isVisible());
+
+    // A None border has no caption bar, ours or the system's.
+    w.caption->setBorderStyle(GradientCaption::BorderStyle::None);
+    w.caption->setActive(true);
+    QVERIFY(w.frameless());
+    QVERIFY(w.bar()->isHidden());
+}
+
+void TestGradientCaption::barPaintsTheGradientAndCaption()
+{
+    Window w;
+    w.caption->setBorderIcons(false, false, false); // nothing drawn over the right end
+    w.caption->setStartColor(kStart);
+    w.caption->setCaptionColor(kText);
+    w.caption->setActive(true);
+    QVERIFY(w.show());
+    QCOMPARE(w.caption->endColor(), kEnd);
+
+    auto countText = [&] {
+        const QImage image = w.bar()->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += QColor(image.pixel(x, y)).green() > 120;
+        return count;
+    };
+
+    w.caption->setFormCaption(QString());
+    QCOMPARE(countText(), 0);
+
+    const QImage image = w.bar()->grab().toImage();
+    const int last = image.width() - 1;
+    for (int y = 0; y < image.height(); ++y) {
+        QVERIFY2(near(image.pixelColor(0, y), kStart),
+                 qPrintable(image.pixelColor(0, y).name()));
+        QVERIFY2(near(image.pixelColor(last, y), kEnd),
+                 qPrintable(image.pixelColor(last, y).name()));
+    }
+    const QColor middle = image.pixelColor(image.width() / 2, image.height() / 2);
+    QVERIFY2(!near(middle, kStart, 30) && !near(middle, kEnd, 30), qPrintable(middle.name()));
+
+    w.caption->setFormCaption(QStringLiteral("Livro de Teste"));
+    QTRY_VERIFY(countText() > 20);
+}
+
+void TestGradientCaption::barHeightFollowsTheFont()
+{
+    Window w;
+    w.caption->setActive(true);
+    QVERIFY(w.show());
+    const int small = w.bar()->height();
+
+    QFont big = w.caption->captionFont();
+    big.setPointSize(28);
+    w.caption->setCaptionFont(big);
+    QTRY_VERIFY(w.bar()->height() >= QFontMetrics(big).height());
+    QVERIFY(w.bar()->height() > small);
+    QVERIFY(w.bar()->isVisible());
+}
+
+void TestGradientCaption::switchingFrameKeepsWindowShownInPlace()
+{
+    Window w;
+    QVERIFY(w.show());
+    const QSize size = w.window->size();
+    const QPoint pos = w.window->pos();
+
+    w.caption->setActive(true);
+    QVERIFY(w.window->isVisible());
+    QTRY_COMPARE(w.window->size(), size);
+    QTRY_COMPARE(w.window->pos(), pos);
+
+    w.window->showMaximized();
+    w.caption->setBorderIcons(true, true, false);
+    QVERIFY(w.window->isVisible());
+    QVERIFY(w.window->windowState() & Qt::WindowMaximized);
+    w.window->showNormal();
+    QTRY_COMPARE(w.window->size(), size);
+
+    w.caption->setActive(false);
+    QVERIFY(w.window->isVisible());
+    QTRY_COMPARE(w.window->size(), size);
+}
+
+void TestGradientCaption::captionBoxes_data()
+{
+    QTest::addColumn<bool>("systemMenu");
+    QTest::addColumn<bool>("minimize");
+    QTest::addColumn<bool>("maximize");
+
+    QTest::newRow("all") << true << true << true;
+    QTest::newRow("system menu only") << true << false << false;
+    QTest::newRow("minimise only") << true << true << false;
+    QTest::newRow("maximise only") << true << false << true;
+    QTest::newRow("no system menu") << false << true << true;
+    QTest::newRow("none") << false << false << false;
+}
+
+void TestGradientCaption::captionBoxes()
+{
+    QFETCH(bool, systemMenu);
+    QFETCH(bool, minimize);
+    QFETCH(bool, maximize);
+    const bool minAllowed = systemMenu && minimize;
+    const bool maxAllowed = systemMenu && maximize;
+
+    // The system's caption: as window hints.
+    Window w;
+    w.caption->setBorderIcons(systemMenu, minimize, maximize);
+    QVERIFY(w.show());
+    const Qt::WindowFlags flags = w.window->windowFlags();
+    QVERIFY(flags & Qt::CustomizeWindowHint);
+    QCOMPARE(bool(flags & Qt::WindowSystemMenuHint), systemMenu);
+    QCOMPARE(bool(flags & Qt::WindowCloseButtonHint), systemMenu);
+    QCOMPARE(bool(flags & Qt::WindowMinimizeButtonHint), minAllowed);
+    QCOMPARE(bool(flags & Qt::WindowMaximizeButtonHint), maxAllowed);
+
+    // Our caption: as buttons. As on Windows, one of minimise and maximise
+    // brings both, the other greyed.
+    w.caption->setActive(true);
+    QVERIFY(w.frameless());
+    QToolButton* min = w.button("gradiente_min");
+    QToolButton* max = w.button("gradiente_max");
+    QToolButton* close = w.button("gradiente_close");
+    QVERIFY(min && max && close);
+    QCOMPARE(close->isVisible(), systemMenu);
+    QCOMPARE(min->isVisible(), minAllowed || maxAllowed);
+    QCOMPARE(max->isVisible(), minAllowed || maxAllowed);
+    if (min->isVisible()) {
+        QCOMPARE(min->isEnabled(), minAllowed);
+        QCOMPARE(max->isEnabled(), maxAllowed);
+    }
+}
+
+void TestGradientCaption::doubleClickMaximisesOnlyWhenAllowed_data()
+{
+    QTest::addColumn<bool>("systemMenu");
+    QTest::addColumn<bool>("maximize");
+    QTest::addColumn<bool>("maximises");
+    QTest::newRow("maximise box") << true << true << true;
+    QTest::newRow("no maximise box") << true << false << false;
+    QTest::newRow("no system menu") << false << true << false;
+}
+
+void TestGradientCaption::doubleClickMaximisesOnlyWhenAllowed()
+{
+    QFETCH(bool, systemMenu);
+    QFETCH(bool, maximize);
+    QFETCH(bool, maximises);
+
+    Window w;
+    w.caption->setBorderIcons(systemMenu, true, maximize);
+    w.caption->setActive(true);
+    QVERIFY(w.show());
+    const QPoint onBar(40, w.bar()->height() / 2);
+
+    QTest::mouseDClick(w.bar(), Qt::LeftButton, {}, onBar);
+    if (maximises) {
+        QTRY_VERIFY(w.window->windowState() & Qt::WindowMaximized);
+        QTest::mouseDClick(w.bar(), Qt::LeftButton, {}, onBar);
+        QTRY_VERIFY(!(w.window->windowState() & Qt::WindowMaximized));
+    } else {
+        // The double click is delivered synchronously, so would its effect be.
+        QVERIFY(!(w.window->windowState() & Qt::WindowMaximized));
+    }
+}
+
+void TestGradientCaption::boxesActOnTheWindow()
+{
+    Window w;
+    w.caption->setActive(true);
+    QVERIFY(w.show());
+
+    QToolButton* max = w.button("gradiente_max");
+    max->click();
+    QTRY_VERIFY(w.window->windowState() & Qt::WindowMaximized);
+    max->click();
+    QTRY_VERIFY(!(w.window->windowState() & Qt::WindowMaximized));
+
+    w.button("gradiente_min")->click();
+    QTRY_VERIFY(w.window->windowState() & Qt::WindowMinimized);
+    w.window->showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+
+    w.button("gradiente_close")->click();
+    QTRY_VERIFY(!w.window->isVisible());
+}
+
+void TestGradientCaption::draggingTheBarMovesTheWindow()
+{
+    Window w;
+    w.caption->setActive(true);
+    QVERIFY(w.show());
+    const QPoint start = w.window->pos();
+    const QSize size = w.window->size();
+    const QPoint grip(60, w.bar()->height() / 2);
+
+    QTest::mousePress(w.bar(), Qt::LeftButton, {}, grip);
+    QTest::mouseMove(w.bar(), grip + QPoint(40, 25));
+    QTest::mouseRelease(w.bar(), Qt::LeftButton, {}, grip + QPoint(40, 25));
+    QTRY_COMPARE(w.window->pos(), start + QPoint(40, 25));
+    QCOMPARE(w.window->size(), size);
+}
+
+void TestGradientCaption::borderStyle_data()
+{
+    QTest::addColumn<GradientCaption::BorderStyle>("style");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<bool>("resizable");
+    QTest::addColumn<bool>("frameless");
+
+    using S = GradientCaption::BorderStyle;
+    QTest::newRow("sizeable, system caption") << S::Sizeable << false << true << false;
+    QTest::newRow("sizeable, our caption") << S::Sizeable << true << true << true;
+    QTest::newRow("single, system caption") << S::Single << false << false << false;
+    QTest::newRow("single, our caption") << S::Single << true << false << true;
+    QTest::newRow("none, system caption") << S::None << false << false << true;
+    QTest::newRow("none, our caption") << S::None << true << false << true;
+}
+
+void TestGradientCaption::borderStyle()
+{
+    QFETCH(GradientCaption::BorderStyle, style);
+    QFETCH(bool, active);
+    QFETCH(bool, resizable);
+    QFETCH(bool, frameless);
+
+    Window w;
+    w.caption->setActive(active);
+    w.caption->setBorderStyle(style);
+    QVERIFY(w.show());
+    QCOMPARE(w.frameless(), frameless);
+    QCOMPARE(w.sizeLocked(), !resizable);
+
+    // The program can still size a fixed window; the lock follows.
+    w.window->resize(300, 200);
+    QTRY_COMPARE(w.window->size(), QSize(300, 200));
+    QCOMPARE(w.sizeLocked(), !resizable);
+
+    // Back to Sizeable, the window system may resize it again.
+    w.caption->setBorderStyle(GradientCaption::BorderStyle::Sizeable);
+    QVERIFY(!w.sizeLocked());
+    QVERIFY(w.window->isVisible());
+}
+
+void TestGradientCaption::fixedBorderStillMaximises()
+{
+    Window w;
+    w.caption->setBorderStyle(GradientCaption::BorderStyle::Single);
+    QVERIFY(w.show());
+    QVERIFY(w.sizeLocked());
+
+    w.window->showMaximized();
+    QCOMPARE(w.handle()->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+
+    w.window->showNormal();
+    QTRY_VERIFY(w.sizeLocked());
+}
+
+void TestGradientCaption::edgeDragResizes_data()
+{
+    QTest::addColumn<GradientCaption::BorderStyle>("style");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<bool>("resizes");
+
+    using S = GradientCaption::BorderStyle;
+    QTest::newRow("sizeable, our caption") << S::Sizeable << true << true;
+    QTest::newRow("single, our caption") << S::Single << true << false;
+    // The system frame resizes by itself; the window's own edge is content.
+    QTest::newRow("sizeable, system caption") << S::Sizeable << false << false;
+}
+
+void TestGradientCaption::edgeDragResizes()
+{
+    QFETCH(GradientCaption::BorderStyle, style);
+    QFETCH(bool, active);
+    QFETCH(bool, resizes);
+
+    Window w;
+    w.caption->setBorderStyle(style);
+    w.caption->setActive(active);
+    QVERIFY(w.show());
+    const QSize size = w.window->size();
+    const QPoint edge(size.width() - 2, size.height() / 2);
+
+    QTest::mouseMove(w.handle(), edge);
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    if (resizes) {
+        QVERIFY(cursor);
+        QCOMPARE(cursor->shape(), Qt::SizeHorCursor);
+    } else {
+        QVERIFY(!cursor);
+    }
+
+    QTest::mousePress(w.handle(), Qt::LeftButton, {}, edge);
+    QTest::mouseMove(w.handle(), edge - QPoint(30, 0));
+    QTest::mouseRelease(w.handle(), Qt::LeftButton, {}, edge - QPoint(30, 0));
+    if (resizes) {
+        QTRY_COMPARE(w.window->size(), size - QSize(30, 0));
+    } else {
+        QCOMPARE(w.window->size(), size);
+    }
+
+    // Away from the edge the cursor is the content's own again.
+    QTest::mouseMove(w.handle(), QPoint(size.width() / 2, size.height() / 2));
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+QTEST_MAIN(TestGradientCaption)
+#include "tst_gradientcaption.moc"
