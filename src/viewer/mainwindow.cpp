@@ -171,10 +171,15 @@ QString Tform_apresentacao::bookFolder() const
 
 QString Tform_apresentacao::menuFilePath() const
 {
+    const QString name = fromBook(m_fields.menu_file_stem) + QStringLiteral(".dmt");
+    // An unusable temporary folder gives an empty path: the bare name then
+    // stands in the current folder, not in the root of the file system.
     QString temp = QDir::tempPath();
+    if (temp.isEmpty())
+        return name;
     if (!temp.endsWith(QLatin1Char('/')))
         temp += QLatin1Char('/');
-    return temp + fromBook(m_fields.menu_file_stem) + QStringLiteral(".dmt");
+    return temp + name;
 }
 
 void Tform_apresentacao::FormCreate()
