@@ -224,6 +224,11 @@ void Tform_apresentacao::closeEvent(QCloseEvent* event)
 {
     removeMenuFile();
     QMainWindow::closeEvent(event);
+    // Closed by the start-up actions (the settings are still being applied):
+    // the program must end, also when an opening effect has already shown
+    // the window, or the message loop would show it again.
+    if (settings_lines && event->isAccepted())
+        requestTermination();
 }
 
 void Tform_apresentacao::navigateBookPath(const std::string& bookRelativePath)
