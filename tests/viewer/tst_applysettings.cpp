@@ -146,6 +146,8 @@ private slots:
     void indexPageLookup_data();
     void indexPageLookup();
     void indexPathWithoutFolder();
+    void startupActionsEndTheProgram_data();
+    void startupActionsEndTheProgram();
 
     void menuFileWrittenOnlyWhenMenuBarOn();
     void menuFileCloseLeavesSymlinkAlone();
@@ -161,7 +163,9 @@ private:
 
 void TestApplySettings::initTestCase()
 {
-    QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1024, 768));
+    // Positions and the covers-screen rule below are worked out for this size.
+    QVERIFY2(QGuiApplication::primaryScreen()->geometry().size() == QSize(1024, 768),
+             "run on a 1024x768 screen: xvfb-run -s \"-screen 0 1024x768x24\"");
     m_savedTmpdir = qEnvironmentVariable("TMPDIR");
 }
 
@@ -821,6 +825,27 @@ void TestApplySettings::indexPathWithoutFolder()
     QCOMPARE(s.dialogs.errors(), QStringList{"List index out of bounds (-1)"});
     QVERIFY(noPageRequested(w));
     QVERIFY(!w.terminationRequested());
+}
+
+void TestApplySettings::startupActionsEndTheProgram_data()
+{
+    QTest::addColumn<QString>("effect"); // line 22; line 23 is 1, an appearing effect
+    QTest::newRow("window not shown yet") << "0";
+    QTest::newRow("window already shown by the effect") << "-1";
+}
+
+void TestApplySettings::startupActionsEndTheProgram()
+{
+    QFETCH(QString, effect);
+
+    Started s(settingsWith({{22, effect.toStdString()}, {23, "1"}, {50, "-1"},
+                            {51, "APPLICATIONEXIT()-@-MESSAGE \"A\"==\"after the exit\""}}));
+    Tform_apresentacao& w = s.w();
+    QVERIFY(s.dialogs.shown.isEmpty()); // a silent stop: nothing more runs
+    QVERIFY(w.terminationRequested());
+    QVERIFY(!w.isVisible());
+    QVERIFY(noPageRequested(w));
+    QVERIFY(tempEntries().isEmpty()); // the close handler removed the menu file
 }
 
 void TestApplySettings::menuFileWrittenOnlyWhenMenuBarOn()

@@ -94,6 +94,12 @@ public:
     }
     bool started() { return m_process.waitForStarted(10000); }
     bool running() const { return m_process.state() == QProcess::Running; }
+    // Whether the program ended by itself, with exit code 0, within the time.
+    bool endsCleanly(int milliseconds)
+    {
+        return m_process.waitForFinished(milliseconds) && m_process.exitStatus() == QProcess::NormalExit
+            && m_process.exitCode() == 0;
+    }
     qint64 pid() const { return m_process.processId(); }
 
 private:
@@ -129,6 +135,8 @@ private slots:
     void programWithoutSettingsBlock();
     void programWithSettingsBlock();
     void programWithMissingIndexPage();
+    void programEndedByStartupActions_data();
+    void programEndedByStartupActions();
 };
 
 void TestStartup::sandboxMustBeDisabled_data()
@@ -241,6 +249,31 @@ void TestStartup::programWithMissingIndexPage()
     QTRY_VERIFY_WITH_TIMEOUT(viewableWindow(viewer.pid(), QStringLiteral("Palomith")).has_value(), kStartTimeout);
     QVERIFY(!viewableWindow(viewer.pid(), QStringLiteral("Livro de Teste")).has_value());
     QVERIFY(viewer.running()); // waiting for the reader's OK
+}
+
+void TestStartup::programEndedByStartupActions_data()
+{
+    QTest::addColumn<QByteArray>("effect"); // line 22; line 23 is 1, an appearing effect
+    QTest::newRow("no opening effect") << QByteArray("0");
+    QTest::newRow("after an appearing effect") << QByteArray("-1");
+}
+
+void TestStartup::programEndedByStartupActions()
+{
+    QFETCH(QByteArray, effect);
+
+    testsupport::Book book;
+    book.addPage(QStringLiteral("data/index.htm"), QStringLiteral("<html><body>olá</body></html>"));
+    std::vector<std::string> lines = testsupport::defaultSettings();
+    lines[22] = effect.toStdString();
+    lines[23] = "1";
+    lines[51] = "APPLICATIONEXIT()";
+    const QString program = makeBookProgram(book, lines);
+    QVERIFY(!program.isEmpty());
+
+    Viewer viewer(program);
+    QVERIFY(viewer.started());
+    QVERIFY(viewer.endsCleanly(kStartTimeout));
 }
 
 QTEST_MAIN(TestStartup)
