@@ -19,6 +19,8 @@ TestHandler& testHandler()
 int showMessageBox(QWidget* owner, QMessageBox::Icon icon, const QString& caption, const QString& text)
 {
     QMessageBox box(icon, caption, text, QMessageBox::Ok, owner);
+    // Book and error texts are plain: "<b>" in a message is shown as written.
+    box.setTextFormat(Qt::PlainText);
     return box.exec();
 }
 
