@@ -16,11 +16,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QWebEnginePage>
 #include <QWindow>
@@ -143,6 +145,7 @@ private slots:
 
     void missingIndexPage_data();
     void missingIndexPage();
+    void realMessageBoxes();
     void indexPageLookup_data();
     void indexPageLookup();
     void indexPathWithoutFolder();
@@ -779,6 +782,46 @@ void TestApplySettings::missingIndexPage()
     // The settings' copy in the temporary folder does not outlive the program.
     QVERIFY(!QFileInfo::exists(w.menuFilePath()));
     QVERIFY(tempEntries().isEmpty());
+}
+
+void TestApplySettings::realMessageBoxes()
+{
+    // Without a recorder the real boxes open: look at each one and close it.
+    struct Seen {
+        QString caption, text;
+        Qt::TextFormat format;
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+    };
+    QList<Seen> seen;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seen.append({box->windowTitle(), box->text(), box->textFormat(), box->icon(), box->standardButtons()});
+            box->accept();
+        }
+    });
+    closer.start(20);
+
+    Book book;
+    Tform_apresentacao w(book.write(
+        settingsWith({{5, "<i>x</i>"}, {49, "<b>Sem</b> \xedndice"}})));
+    Book missing;
+    Tform_apresentacao m(missing.write(settingsWith({{49, "<b>Sem</b> \xedndice"}})));
+    closer.stop();
+
+    QCOMPARE(seen.size(), 2);
+    // The standard error box, then the missing-index box; texts as written.
+    QCOMPARE(seen[0].caption, QStringLiteral("Livro de Teste"));
+    QCOMPARE(seen[0].text, QStringLiteral("'<i>x</i>' is not a valid integer value"));
+    QCOMPARE(seen[1].caption, QStringLiteral("Palomith"));
+    QCOMPARE(seen[1].text, QStringLiteral("<b>Sem</b> índice"));
+    QCOMPARE(seen[1].icon, QMessageBox::Warning);
+    for (const Seen& s : seen) {
+        QCOMPARE(s.format, Qt::PlainText);
+        QCOMPARE(s.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+    QVERIFY(m.terminationRequested());
 }
 
 void TestApplySettings::indexPageLookup_data()
