@@ -306,6 +306,8 @@ void TestApplySettings::geometry_data()
     QTest::addColumn<QPoint>("pos");
 
     QTest::newRow("720x480") << "720" << "480" << QSize(720, 480) << QPoint(152, 144);
+    // Below what the bars would ask for: the configured size still wins.
+    QTest::newRow("small window") << "300" << "200" << QSize(300, 200) << QPoint(362, 284);
     QTest::newRow("800x600") << "800" << "600" << QSize(800, 600) << QPoint(112, 84);
     QTest::newRow("odd sizes round toward zero") << "721" << "481" << QSize(721, 481) << QPoint(151, 143);
     // Larger than the screen: negative, truncated toward zero (not floored).
