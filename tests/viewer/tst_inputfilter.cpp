@@ -1,0 +1,262 @@
+// The application's input filter on the real window: right-button presses
+// inside the page and Ctrl+P, Ctrl+C and Ctrl+A are dropped as the book asks,
+// and nothing else is.
+
+#include "testsupport.h"
+
+#include "viewer/inputfilter.h"
+#include "viewer/mainwindow.h"
+#include "viewer/webbrowser.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QToolBar>
+
+#include <memory>
+#include <optional>
+
+using testsupport::Book;
+using testsupport::DialogRecorder;
+
+namespace {
+
+// Counts what reaches the page: right- and left-button presses, and keys
+// pressed with Ctrl, by key.
+const char kCountingPage[] = R"(<html><head><title>Contador</title></head>
+<body style="margin:0;height:100vh"><p>Página que conta</p><script>
+window.rightDown = 0; window.leftDown = 0; window.menus = 0; window.ctrlKeys = {};
+document.addEventListener('mousedown', function (e) {
+  if (e.button === 2) window.rightDown++;
+  if (e.button === 0) window.leftDown++;
+}, true);
+document.addEventListener('keydown', function (e) {
+  if (!e.ctrlKey) return;
+  var k = e.key.toLowerCase();
+  window.ctrlKeys[k] = (window.ctrlKeys[k] || 0) + 1;
+  if (k !== 'a') e.preventDefault();
+}, true);
+document.addEventListener('contextmenu', function (e) { window.menus++; e.preventDefault(); }, true);
+</script></body></html>)";
+
+QVariant evaluate(WebBrowser* web, const QString& script)
+{
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    web->runScript(script, [answer](const QVariant& v) { *answer = v; });
+    if (!QTest::qWaitFor([&] { return answer->has_value(); }, 10000))
+        return QStringLiteral("<no answer>");
+    return **answer;
+}
+
+int pageCount(WebBrowser* web, const QString& expression)
+{
+    return evaluate(web, QStringLiteral("(%1) || 0").arg(expression)).toInt();
+}
+
+struct Flags {
+    bool rightClick = false;
+    bool ctrlP = false;
+    bool ctrlC = false;
+    bool ctrlA = false;
+};
+
+// The key flags hold only for hidden buttons, as the settings give them.
+std::vector<std::string> settingsWith(const Flags& flags)
+{
+    auto lines = testsupport::defaultSettings();
+    lines[36] = flags.rightClick ? "1" : "0";
+    lines[85] = flags.ctrlA ? "0" : "1";
+    lines[86] = flags.ctrlC ? "0" : "1";
+    lines[87] = flags.ctrlP ? "0" : "1";
+    lines[92] = flags.ctrlA ? "1" : "0";
+    lines[93] = flags.ctrlC ? "1" : "0";
+    lines[94] = flags.ctrlP ? "1" : "0";
+    return lines;
+}
+
+std::unique_ptr<Tform_apresentacao> openCountingBook(Book& book, const Flags& flags)
+{
+    book.addPage("data/index.htm", QString::fromUtf8(kCountingPage));
+    auto w = std::make_unique<Tform_apresentacao>(book.write(settingsWith(flags)));
+    w->show();
+    const QUrl index = QUrl::fromLocalFile(book.pagePath("data/index.htm"));
+    // The page's counters exist once its script has run.
+    const bool ready = QTest::qWaitForWindowExposed(w.get())
+        && QTest::qWaitFor([&] { return w->Web->url() == index && !w->Web->page()->isLoading() && w->Web->focusProxy(); },
+                           20000)
+        && QTest::qWaitFor([&] { return evaluate(w->Web, "typeof window.ctrlKeys").toString() == "object"; }, 20000);
+    if (!ready)
+        qWarning("the counting page did not come up");
+    w->Web->setFocus();
+    return w;
+}
+
+} // namespace
+
+class TestInputFilter : public QObject {
+    Q_OBJECT
+private slots:
+    void pageSeesWhatIsNotBlocked_data();
+    void pageSeesWhatIsNotBlocked();
+    void filterDecision();
+    void blocksWhileThePageIsLoading();
+};
+
+void TestInputFilter::pageSeesWhatIsNotBlocked_data()
+{
+    QTest::addColumn<bool>("rightClick");
+    QTest::addColumn<bool>("ctrlP");
+    QTest::addColumn<bool>("ctrlC");
+    QTest::addColumn<bool>("ctrlA");
+
+    QTest::newRow("nothing blocked") << false << false << false << false;
+    QTest::newRow("everything blocked") << true << true << true << true;
+    QTest::newRow("only Ctrl+C") << false << false << true << false;
+    QTest::newRow("right button and Ctrl+P") << true << true << false << false;
+}
+
+void TestInputFilter::pageSeesWhatIsNotBlocked()
+{
+    Flags flags;
+    QFETCH(bool, rightClick);
+    QFETCH(bool, ctrlP);
+    QFETCH(bool, ctrlC);
+    QFETCH(bool, ctrlA);
+    flags = {rightClick, ctrlP, ctrlC, ctrlA};
+
+    Book book;
+    DialogRecorder dialogs;
+    auto w = openCountingBook(book, flags);
+    QWidget* page = w->Web->focusProxy();
+    QVERIFY(page);
+    QCOMPARE(w->fields().block_right_click, rightClick);
+    QCOMPARE(w->fields().block_ctrl_p, ctrlP);
+    QCOMPARE(w->fields().block_ctrl_c, ctrlC);
+    QCOMPARE(w->fields().block_ctrl_a, ctrlA);
+
+    const QPoint inside(60, 60);
+    QTest::mouseClick(page, Qt::RightButton, {}, inside);
+    QTest::keyClick(page, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(page, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(page, Qt::Key_A, Qt::ControlModifier);
+    // Held down: the repeated key-downs are filtered like the first.
+    for (Qt::Key key : {Qt::Key_P, Qt::Key_C, Qt::Key_A}) {
+        QKeyEvent repeated(QEvent::KeyPress, key, Qt::ControlModifier, QString(), true);
+        QApplication::sendEvent(page, &repeated);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier);
+        QApplication::sendEvent(page, &release);
+    }
+    // Events that always pass, sent last: once the page has seen them it has
+    // seen everything sent before.
+    QTest::mouseClick(page, Qt::LeftButton, {}, inside);
+    QTest::keyClick(page, Qt::Key_X, Qt::ControlModifier);
+    QTRY_COMPARE(pageCount(w->Web, "window.leftDown"), 1);
+    QTRY_COMPARE(pageCount(w->Web, "window.ctrlKeys['x']"), 1);
+
+    QCOMPARE(pageCount(w->Web, "window.rightDown"), rightClick ? 0 : 1);
+    // Without the press the page offers no context menu either.
+    QCOMPARE(pageCount(w->Web, "window.menus"), rightClick ? 0 : 1);
+    QCOMPARE(pageCount(w->Web, "window.ctrlKeys['p']"), ctrlP ? 0 : 2);
+    QCOMPARE(pageCount(w->Web, "window.ctrlKeys['c']"), ctrlC ? 0 : 2);
+    QCOMPARE(pageCount(w->Web, "window.ctrlKeys['a']"), ctrlA ? 0 : 2);
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+void TestInputFilter::filterDecision()
+{
+    enum Target { Page, View, ToolBar, StatusBar, Window };
+    struct Case {
+        const char* name;
+        Target target;
+        QEvent::Type type;
+        Qt::MouseButton button; // mouse events
+        int key;                // key events, 0 for mouse events
+        Qt::KeyboardModifiers modifiers;
+        bool swallowedWhenBlocked;
+    };
+    const auto press = QEvent::MouseButtonPress;
+    const auto keyDown = QEvent::KeyPress;
+    const Qt::KeyboardModifiers none;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Case cases[] = {
+        {"right press in page", Page, press, Qt::RightButton, 0, none, true},
+        {"right double-click in page", Page, QEvent::MouseButtonDblClick, Qt::RightButton, 0, none, true},
+        {"right release in page", Page, QEvent::MouseButtonRelease, Qt::RightButton, 0, none, false},
+        {"left press in page", Page, press, Qt::LeftButton, 0, none, false},
+        {"middle press in page", Page, press, Qt::MiddleButton, 0, none, false},
+        {"right press on the view's frame", View, press, Qt::RightButton, 0, none, false},
+        {"right press on the tool bar", ToolBar, press, Qt::RightButton, 0, none, false},
+        {"right press on the status bar", StatusBar, press, Qt::RightButton, 0, none, false},
+        {"right press on the window", Window, press, Qt::RightButton, 0, none, false},
+        {"Ctrl+P in page", Page, keyDown, Qt::NoButton, Qt::Key_P, ctrl, true},
+        {"Ctrl+C in page", Page, keyDown, Qt::NoButton, Qt::Key_C, ctrl, true},
+        {"Ctrl+A in page", Page, keyDown, Qt::NoButton, Qt::Key_A, ctrl, true},
+        {"Ctrl+Shift+C in page", Page, keyDown, Qt::NoButton, Qt::Key_C, ctrl | Qt::ShiftModifier, true},
+        {"Ctrl+C on the tool bar", ToolBar, keyDown, Qt::NoButton, Qt::Key_C, ctrl, true},
+        {"C without Ctrl", Page, keyDown, Qt::NoButton, Qt::Key_C, none, false},
+        {"Alt+C", Page, keyDown, Qt::NoButton, Qt::Key_C, Qt::AltModifier, false},
+        {"Ctrl+X", Page, keyDown, Qt::NoButton, Qt::Key_X, ctrl, false},
+        {"Ctrl+C released", Page, QEvent::KeyRelease, Qt::NoButton, Qt::Key_C, ctrl, false},
+        {"context menu in page", Page, QEvent::ContextMenu, Qt::NoButton, 0, none, false},
+    };
+
+    for (const bool blocked : {true, false}) {
+        Book book;
+        DialogRecorder dialogs;
+        auto w = openCountingBook(book, Flags{blocked, blocked, blocked, blocked});
+        QVERIFY(w->Web->focusProxy());
+        for (const Case& c : cases) {
+            QObject* watched = c.target == Page ? static_cast<QObject*>(w->Web->focusProxy())
+                : c.target == View              ? static_cast<QObject*>(w->Web)
+                : c.target == ToolBar           ? static_cast<QObject*>(w->toolbar)
+                : c.target == StatusBar         ? static_cast<QObject*>(w->barra_estado)
+                                                : static_cast<QObject*>(w.get());
+            std::unique_ptr<QEvent> event;
+            if (c.type == QEvent::ContextMenu)
+                event = std::make_unique<QContextMenuEvent>(QContextMenuEvent::Mouse, QPoint(5, 5));
+            else if (c.key == 0)
+                event = std::make_unique<QMouseEvent>(c.type, QPointF(5, 5), QPointF(5, 5), QPointF(5, 5), c.button,
+                                                      Qt::MouseButtons(c.button), c.modifiers);
+            else
+                event = std::make_unique<QKeyEvent>(c.type, c.key, c.modifiers);
+            const bool expected = blocked && c.swallowedWhenBlocked;
+            QVERIFY2(w->EventosAplicacao->eventFilter(watched, event.get()) == expected,
+                     qPrintable(QStringLiteral("%1, blocked %2: expected %3")
+                                    .arg(QLatin1String(c.name)).arg(blocked).arg(expected)));
+        }
+    }
+}
+
+void TestInputFilter::blocksWhileThePageIsLoading()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket*> held;
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket* s = server.nextPendingConnection())
+            held.append(s);
+    });
+
+    Book book;
+    DialogRecorder dialogs;
+    auto w = openCountingBook(book, Flags{true, true, true, true});
+    w->Web->Navigate(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort())));
+    QTRY_VERIFY(!held.isEmpty());
+    QVERIFY(w->Web->page()->isLoading());
+
+    QWidget* page = w->Web->focusProxy();
+    QVERIFY(page);
+    QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(w->EventosAplicacao->eventFilter(page, &copy));
+    QMouseEvent right(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), QPointF(5, 5), Qt::RightButton,
+                      Qt::RightButton, Qt::NoModifier);
+    QVERIFY(w->EventosAplicacao->eventFilter(page, &right));
+    w->Web->Stop();
+}
+
+PALOMITH_TEST_MAIN(TestInputFilter)
+#include "tst_inputfilter.moc"

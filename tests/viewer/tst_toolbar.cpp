@@ -1,0 +1,436 @@
+// The tool-bar buttons on the real window and the real web engine: Home,
+// Back, Forward, Refresh, Stop, Select all, Copy, Print, Exit and About.
+
+#include "testsupport.h"
+
+#include "viewer/aboutbox.h"
+#include "viewer/mainwindow.h"
+#include "viewer/webbrowser.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPrinterInfo>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <memory>
+
+using testsupport::Book;
+using testsupport::DialogRecorder;
+
+namespace {
+
+const QString kIndexText = QStringLiteral("Texto da página inicial");
+
+QString page(const QString& title, const QString& body)
+{
+    return QStringLiteral("<html><head><title>%1</title></head><body><p>%2</p>"
+                          "<script>window.loadMark = Math.random();</script></body></html>")
+        .arg(title, body);
+}
+
+// A book with an index page and two more pages in its page folder.
+void addPages(Book& book)
+{
+    book.addPage("data/index.htm", page("Índice", kIndexText));
+    book.addPage("data/other.htm", page("Outra", "Outra página"));
+    book.addPage("data/alt.htm", page("Alternativa", "Página alternativa"));
+}
+
+QUrl pageUrl(const Book& book, const QString& relative)
+{
+    return QUrl::fromLocalFile(book.pagePath(relative));
+}
+
+// Runs a script on the shown page and waits for its answer.
+QVariant evaluate(WebBrowser* web, const QString& script)
+{
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    web->runScript(script, [answer](const QVariant& v) { *answer = v; });
+    if (!QTest::qWaitFor([&] { return answer->has_value(); }, 10000))
+        return QStringLiteral("<no answer>");
+    return **answer;
+}
+
+// Opens the window on the book and, unless told otherwise, waits until the
+// index page has loaded.
+std::unique_ptr<Tform_apresentacao> openBook(Book& book, const std::vector<std::string>& lines,
+                                             bool waitForIndex = true)
+{
+    auto w = std::make_unique<Tform_apresentacao>(book.write(lines));
+    w->show();
+    if (waitForIndex && !QTest::qWaitFor([&] { return w->Web->url() == pageUrl(book, "data/index.htm") && !w->Web->page()->isLoading(); }, 20000))
+        qWarning("the index page did not load");
+    return w;
+}
+
+bool waitForLoaded(Tform_apresentacao& w, const QUrl& url)
+{
+    return QTest::qWaitFor([&] { return w.Web->url() == url && !w.Web->page()->isLoading(); }, 20000);
+}
+
+} // namespace
+
+class TestToolbar : public QObject {
+    Q_OBJECT
+private slots:
+    void home_data();
+    void home();
+    void homeWithBadBooleanNavigatesNowhere();
+    void backAndForwardFollowTheHistory();
+    void refresh_data();
+    void refresh();
+    void stopEndsTheLoading();
+    void selectAllThenCopyPutsThePageTextOnTheClipboard();
+    void selectAllAndCopyWithoutPageDoNothing();
+    void printWithDialogShowsThePrintDialog();
+    void printWithoutDialogNeedsAPrinter();
+    void exitClosesTheWindow();
+    void about_data();
+    void about();
+    void aboutWithBadNameSizeShowsNoBox();
+};
+
+void TestToolbar::home_data()
+{
+    QTest::addColumn<QString>("altHomeOn");
+    QTest::addColumn<QString>("altHomePath");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("alternate off, no path") << "0" << "" << "data/index.htm";
+    QTest::newRow("alternate on with path") << "1" << "C:\\Livro\\data\\alt.htm" << "data/alt.htm";
+    QTest::newRow("alternate True with path") << "True" << "D:\\Outro\\data\\alt.htm" << "data/alt.htm";
+    QTest::newRow("alternate on, empty path") << "true" << "" << "data/index.htm";
+    QTest::newRow("alternate off with path") << "false" << "C:\\Livro\\data\\alt.htm" << "data/index.htm";
+    QTest::newRow("alternate page missing") << "1" << "C:\\Livro\\data\\nowhere.htm" << "data/nowhere.htm";
+}
+
+void TestToolbar::home()
+{
+    QFETCH(QString, altHomeOn);
+    QFETCH(QString, altHomePath);
+    QFETCH(QString, expected);
+
+    Book book;
+    addPages(book);
+    auto lines = testsupport::defaultSettings();
+    lines[80] = altHomeOn.toStdString();
+    lines[81] = altHomePath.toStdString();
+    DialogRecorder dialogs;
+    auto w = openBook(book, lines);
+    w->Web->Navigate(pageUrl(book, "data/other.htm"));
+    QVERIFY(waitForLoaded(*w, pageUrl(book, "data/other.htm")));
+
+    w->b_home->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(w->Web->url(), pageUrl(book, expected), 20000);
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+void TestToolbar::homeWithBadBooleanNavigatesNowhere()
+{
+    Book book;
+    addPages(book);
+    auto lines = testsupport::defaultSettings();
+    lines[80] = "sim";
+    lines[81] = "C:\\Livro\\data\\alt.htm";
+    DialogRecorder dialogs;
+    auto w = openBook(book, lines);
+    QSignalSpy navigations(w->Web, &WebBrowser::beforeNavigate);
+
+    w->b_home->trigger();
+    QCOMPARE(dialogs.errors(), QStringList{"'sim' is not a valid boolean value"});
+
+    // A navigation of our own: had Home started one, it would come first.
+    w->Web->Navigate(pageUrl(book, "data/other.htm"));
+    QVERIFY(waitForLoaded(*w, pageUrl(book, "data/other.htm")));
+    QVERIFY(!navigations.isEmpty());
+    QCOMPARE(navigations.first().at(0).toUrl(), pageUrl(book, "data/other.htm"));
+}
+
+void TestToolbar::backAndForwardFollowTheHistory()
+{
+    Book book;
+    addPages(book);
+    DialogRecorder dialogs;
+    auto w = openBook(book, testsupport::defaultSettings());
+    const QUrl index = pageUrl(book, "data/index.htm");
+    const QUrl other = pageUrl(book, "data/other.htm");
+    const QUrl alt = pageUrl(book, "data/alt.htm");
+
+    QTRY_VERIFY(!w->b_volta->isEnabled());
+    QTRY_VERIFY(!w->b_proximo->isEnabled());
+
+    w->Web->Navigate(other);
+    QVERIFY(waitForLoaded(*w, other));
+    w->Web->Navigate(alt);
+    QVERIFY(waitForLoaded(*w, alt));
+    QTRY_VERIFY(w->b_volta->isEnabled());
+    QVERIFY(!w->b_proximo->isEnabled());
+
+    w->b_volta->trigger();
+    QTRY_COMPARE(w->Web->url(), other);
+    QTRY_VERIFY(w->b_proximo->isEnabled());
+    QVERIFY(w->b_volta->isEnabled());
+
+    w->b_volta->trigger();
+    QTRY_COMPARE(w->Web->url(), index);
+    QTRY_VERIFY(!w->b_volta->isEnabled());
+    QVERIFY(w->b_proximo->isEnabled());
+
+    w->b_proximo->trigger();
+    QTRY_COMPARE(w->Web->url(), other);
+    w->b_proximo->trigger();
+    QTRY_COMPARE(w->Web->url(), alt);
+    QTRY_VERIFY(!w->b_proximo->isEnabled());
+    QVERIFY(w->b_volta->isEnabled());
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+void TestToolbar::refresh_data()
+{
+    QTest::addColumn<QString>("scrollbarColours");
+    QTest::addColumn<QString>("bodyBorder");
+    QTest::addColumn<bool>("toLastUrl");
+
+    QTest::newRow("no styling: reload") << "0" << "0" << false;
+    QTest::newRow("scroll-bar colours: last address") << "1" << "0" << true;
+    QTest::newRow("body border: last address") << "0" << "1" << true;
+}
+
+void TestToolbar::refresh()
+{
+    QFETCH(QString, scrollbarColours);
+    QFETCH(QString, bodyBorder);
+    QFETCH(bool, toLastUrl);
+
+    Book book;
+    addPages(book);
+    auto lines = testsupport::defaultSettings();
+    lines[24] = scrollbarColours.toStdString();
+    lines[33] = bodyBorder.toStdString();
+    DialogRecorder dialogs;
+    auto w = openBook(book, lines);
+    const QUrl index = pageUrl(book, "data/index.htm");
+    QCOMPARE(QString::fromStdString(w->fields().last_url), index.toString());
+
+    // The page moves to an anchor: the shown address changes, the last
+    // navigated one does not.
+    const QVariant mark = evaluate(w->Web, "location.hash = 'fim'; window.loadMark");
+    QTRY_COMPARE(w->Web->url().fragment(), QStringLiteral("fim"));
+    QCOMPARE(QString::fromStdString(w->fields().last_url), index.toString());
+
+    w->b_refresh->trigger();
+    // Either way the page is loaded afresh.
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(w->Web, "window.loadMark") != mark, 20000);
+    QTRY_VERIFY(!w->Web->page()->isLoading());
+    if (toLastUrl)
+        QCOMPARE(w->Web->url(), index);
+    else
+        QCOMPARE(w->Web->url().fragment(), QStringLiteral("fim"));
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+void TestToolbar::stopEndsTheLoading()
+{
+    // A server that accepts connections and never answers keeps the page
+    // loading until it is stopped.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    QList<QTcpSocket*> held;
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+        while (QTcpSocket* s = server.nextPendingConnection())
+            held.append(s);
+    });
+
+    Book book;
+    addPages(book);
+    DialogRecorder dialogs;
+    auto w = openBook(book, testsupport::defaultSettings());
+    QSignalSpy finished(w->Web, &QWebEngineView::loadFinished);
+    w->Web->Navigate(QUrl(QStringLiteral("http://127.0.0.1:%1/slow.htm").arg(server.serverPort())));
+    QTRY_VERIFY(!held.isEmpty());
+    QVERIFY(w->Web->page()->isLoading());
+    // The index page's own end may still arrive; nothing else does.
+    auto failedLoads = [&] {
+        int n = 0;
+        for (const auto& args : finished)
+            n += args.at(0).toBool() ? 0 : 1;
+        return n;
+    };
+    QCOMPARE(failedLoads(), 0);
+
+    w->b_stop->trigger();
+    QTRY_COMPARE(failedLoads(), 1);
+    QVERIFY(!w->Web->page()->isLoading());
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+void TestToolbar::selectAllThenCopyPutsThePageTextOnTheClipboard()
+{
+    Book book;
+    addPages(book);
+    DialogRecorder dialogs;
+    auto w = openBook(book, testsupport::defaultSettings());
+    QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
+    // As when the reader clicks the button: the window is the active one.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+
+    w->botao_copiar->trigger(); // nothing selected yet
+    QVERIFY(dialogs.shown.isEmpty());
+
+    w->bot_selectall->trigger();
+    QTRY_COMPARE(evaluate(w->Web, "window.getSelection().toString()").toString().trimmed(), kIndexText);
+    w->botao_copiar->trigger();
+    QTRY_COMPARE(QGuiApplication::clipboard()->text().trimmed(), kIndexText);
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+void TestToolbar::selectAllAndCopyWithoutPageDoNothing()
+{
+    Book book;
+    DialogRecorder dialogs;
+    Tform_apresentacao w(book.writePlain());
+    w.show();
+    QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
+    w.bot_selectall->trigger();
+    w.botao_copiar->trigger();
+    QVERIFY(dialogs.shown.isEmpty());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("antes"));
+}
+
+void TestToolbar::printWithDialogShowsThePrintDialog()
+{
+    Book book;
+    addPages(book);
+    auto lines = testsupport::defaultSettings();
+    lines[32] = "1";
+    DialogRecorder dialogs(0); // the reader cancels the dialog
+    auto w = openBook(book, lines);
+
+    w->bt_imprimir->trigger();
+    QCOMPARE(dialogs.ofKind(Dialogs::Kind::Print).size(), 1);
+    QVERIFY(dialogs.errors().isEmpty());
+}
+
+void TestToolbar::printWithoutDialogNeedsAPrinter()
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        QSKIP("this system has a default printer; printing would really print");
+    Book book;
+    addPages(book);
+    auto lines = testsupport::defaultSettings();
+    lines[32] = "0";
+    DialogRecorder dialogs;
+    auto w = openBook(book, lines);
+
+    w->bt_imprimir->trigger();
+    QVERIFY(dialogs.ofKind(Dialogs::Kind::Print).isEmpty());
+    const QStringList errors = dialogs.errors();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(QStringLiteral("printer")), qPrintable(errors.first()));
+}
+
+void TestToolbar::exitClosesTheWindow()
+{
+    Book book;
+    addPages(book);
+    auto lines = testsupport::defaultSettings();
+    lines[50] = "1";
+    lines.push_back("[GERAL]");
+    lines.push_back("MENU_0=&Livro");
+    DialogRecorder dialogs;
+    auto w = openBook(book, lines);
+    QVERIFY(w->isVisible());
+    const QString menuFile = w->menuFilePath();
+    QVERIFY(QFile::exists(menuFile));
+
+    w->bt_sair->trigger();
+    QVERIFY(!w->isVisible());
+    QVERIFY(!QFile::exists(menuFile));
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+void TestToolbar::about_data()
+{
+    QTest::addColumn<QByteArray>("description");
+    QTest::addColumn<QString>("shownDescription");
+    QTest::addColumn<QByteArray>("copyright");
+    QTest::addColumn<QString>("shownCopyright");
+    QTest::addColumn<QByteArray>("nameSize");
+    QTest::addColumn<int>("shownNameSize");
+
+    const QString before = QStringLiteral("anterior");
+    QTest::newRow("three lines, copyright sign alone")
+        << QByteArray("um<!>dois<!>tr\xeas") << "um\r\ndois\r\ntrês\r\n" << QByteArray("\xa9") << before
+        << QByteArray("22") << 22;
+    QTest::newRow("trailing separator, own copyright")
+        << QByteArray("um<!>dois<!>") << "um\r\ndois\r\n" << QByteArray("\xa9 2024 Autor") << "© 2024 Autor"
+        << QByteArray("14") << 14;
+    QTest::newRow("empty line between, empty copyright")
+        << QByteArray("a<!><!>b") << "a\r\n\r\nb\r\n" << QByteArray("") << "" << QByteArray("9") << 9;
+    QTest::newRow("empty description, copyright sign twice")
+        << QByteArray("") << "" << QByteArray("\xa9\xa9") << "©©" << QByteArray("8") << 8;
+    QTest::newRow("separator alone") << QByteArray("<!>") << "\r\n" << QByteArray("(c)") << "(c)"
+                                     << QByteArray("0") << 0;
+}
+
+void TestToolbar::about()
+{
+    QFETCH(QByteArray, description);
+    QFETCH(QString, shownDescription);
+    QFETCH(QByteArray, copyright);
+    QFETCH(QString, shownCopyright);
+    QFETCH(QByteArray, nameSize);
+    QFETCH(int, shownNameSize);
+
+    Book book;
+    addPages(book);
+    auto lines = testsupport::defaultSettings();
+    lines[13] = "Sobre o Livro de Hist\xf3rias";
+    lines[14] = "Hist\xf3rias do Ser\xe3o";
+    lines[15] = "vers\xe3o 2.1";
+    lines[16] = description.toStdString();
+    lines[17] = "www.example.org/livro";
+    lines[18] = "autor@example.org";
+    lines[97] = copyright.toStdString();
+    lines[98] = nameSize.toStdString();
+    DialogRecorder dialogs;
+    auto w = openBook(book, lines, false);
+    // What the box held before stays where the book gives nothing new.
+    w->Sobre->setCopyright(QStringLiteral("anterior"));
+
+    w->b_about->trigger();
+    const auto shown = dialogs.ofKind(Dialogs::Kind::About);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().dialog, static_cast<QDialog*>(w->Sobre));
+    QVERIFY(dialogs.errors().isEmpty());
+    QCOMPARE(w->Sobre->captionTitle(), QStringLiteral("Sobre o Livro de Histórias"));
+    QCOMPARE(w->Sobre->appname(), QStringLiteral("Histórias do Serão"));
+    QCOMPARE(w->Sobre->appNameSize(), shownNameSize);
+    QCOMPARE(w->Sobre->version(), QStringLiteral("versão 2.1"));
+    QCOMPARE(w->Sobre->description(), shownDescription);
+    QCOMPARE(w->Sobre->copyright(), shownCopyright);
+    QCOMPARE(w->Sobre->jump(), QStringLiteral("www.example.org/livro"));
+    QCOMPARE(w->Sobre->eMail(), QStringLiteral("autor@example.org"));
+}
+
+void TestToolbar::aboutWithBadNameSizeShowsNoBox()
+{
+    Book book;
+    addPages(book);
+    auto lines = testsupport::defaultSettings();
+    lines[98] = "grande";
+    DialogRecorder dialogs;
+    auto w = openBook(book, lines, false);
+
+    w->b_about->trigger();
+    QVERIFY(dialogs.ofKind(Dialogs::Kind::About).isEmpty());
+    QCOMPARE(dialogs.errors(), QStringList{"'grande' is not a valid integer value"});
+}
+
+PALOMITH_TEST_MAIN(TestToolbar)
+#include "tst_toolbar.moc"
