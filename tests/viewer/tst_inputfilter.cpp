@@ -8,7 +8,9 @@
 #include "viewer/mainwindow.h"
 #include "viewer/webbrowser.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStatusBar>
@@ -38,7 +40,7 @@ document.addEventListener('keydown', function (e) {
   if (!e.ctrlKey) return;
   var k = e.key.toLowerCase();
   window.ctrlKeys[k] = (window.ctrlKeys[k] || 0) + 1;
-  if (k !== 'a') e.preventDefault();
+  if (k === 'p') e.preventDefault();
 }, true);
 document.addEventListener('contextmenu', function (e) { window.menus++; e.preventDefault(); }, true);
 </script></body></html>)";
@@ -138,8 +140,18 @@ void TestInputFilter::pageSeesWhatIsNotBlocked()
     QCOMPARE(w->fields().block_ctrl_c, ctrlC);
     QCOMPARE(w->fields().block_ctrl_a, ctrlA);
 
+    // The whole text is selected, so that a Ctrl+C that gets through copies.
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QCOMPARE(evaluate(w->Web, "window.getSelection().selectAllChildren(document.body); window.getSelection().toString()")
+                 .toString()
+                 .trimmed(),
+             QStringLiteral("Página que conta"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
+
     const QPoint inside(60, 60);
     QTest::mouseClick(page, Qt::RightButton, {}, inside);
+    QTest::mouseDClick(page, Qt::RightButton, {}, inside + QPoint(20, 0));
     QTest::keyClick(page, Qt::Key_P, Qt::ControlModifier);
     QTest::keyClick(page, Qt::Key_C, Qt::ControlModifier);
     QTest::keyClick(page, Qt::Key_A, Qt::ControlModifier);
@@ -157,12 +169,24 @@ void TestInputFilter::pageSeesWhatIsNotBlocked()
     QTRY_COMPARE(pageCount(w->Web, "window.leftDown"), 1);
     QTRY_COMPARE(pageCount(w->Web, "window.ctrlKeys['x']"), 1);
 
-    QCOMPARE(pageCount(w->Web, "window.rightDown"), rightClick ? 0 : 1);
-    // Without the press the page offers no context menu either.
-    QCOMPARE(pageCount(w->Web, "window.menus"), rightClick ? 0 : 1);
+    // One click and a double-click: how many presses the engine makes of
+    // the double-click is its own business, but there is at least one.
+    const int rightDown = pageCount(w->Web, "window.rightDown");
+    const int menus = pageCount(w->Web, "window.menus");
+    if (rightClick) {
+        QCOMPARE(rightDown, 0);
+        QCOMPARE(menus, 0); // without the press the page offers no context menu either
+    } else {
+        QVERIFY2(rightDown >= 2, qPrintable(QString::number(rightDown)));
+        QVERIFY2(menus >= 1, qPrintable(QString::number(menus)));
+    }
     QCOMPARE(pageCount(w->Web, "window.ctrlKeys['p']"), ctrlP ? 0 : 2);
     QCOMPARE(pageCount(w->Web, "window.ctrlKeys['c']"), ctrlC ? 0 : 2);
     QCOMPARE(pageCount(w->Web, "window.ctrlKeys['a']"), ctrlA ? 0 : 2);
+    if (ctrlC)
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("antes"));
+    else
+        QTRY_COMPARE(QGuiApplication::clipboard()->text().trimmed(), QStringLiteral("Página que conta"));
     QVERIFY(dialogs.shown.isEmpty());
 }
 

@@ -193,43 +193,54 @@ void TestToolbar::refresh_data()
 {
     QTest::addColumn<QString>("scrollbarColours");
     QTest::addColumn<QString>("bodyBorder");
+    QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("toLastUrl");
 
-    QTest::newRow("no styling: reload") << "0" << "0" << false;
-    QTest::newRow("scroll-bar colours: last address") << "1" << "0" << true;
-    QTest::newRow("body border: last address") << "0" << "1" << true;
+    const QString plain = QStringLiteral("data/index.htm");
+    const QString spaced = QStringLiteral("data/página 100% com espaço.htm");
+    QTest::newRow("no styling: reload") << "0" << "0" << plain << false;
+    QTest::newRow("scroll-bar colours: last address") << "1" << "0" << plain << true;
+    QTest::newRow("body border: last address") << "0" << "1" << plain << true;
+    QTest::newRow("last address with spaces and accents") << "1" << "1" << spaced << true;
+    QTest::newRow("reload with spaces and accents") << "0" << "0" << spaced << false;
 }
 
 void TestToolbar::refresh()
 {
     QFETCH(QString, scrollbarColours);
     QFETCH(QString, bodyBorder);
+    QFETCH(QString, shown);
     QFETCH(bool, toLastUrl);
 
     Book book;
     addPages(book);
+    book.addPage(shown, page("Mostrada", "Página mostrada"));
     auto lines = testsupport::defaultSettings();
     lines[24] = scrollbarColours.toStdString();
     lines[33] = bodyBorder.toStdString();
     DialogRecorder dialogs;
     auto w = openBook(book, lines);
-    const QUrl index = pageUrl(book, "data/index.htm");
-    QCOMPARE(QString::fromStdString(w->fields().last_url), index.toString());
+    const QUrl target = pageUrl(book, shown);
+    if (w->Web->url() != target) {
+        w->Web->Navigate(target);
+        QVERIFY(waitForLoaded(*w, target));
+    }
+    const std::string lastUrl = w->fields().last_url;
 
     // The page moves to an anchor: the shown address changes, the last
     // navigated one does not.
     const QVariant mark = evaluate(w->Web, "location.hash = 'fim'; window.loadMark");
     QTRY_COMPARE(w->Web->url().fragment(), QStringLiteral("fim"));
-    QCOMPARE(QString::fromStdString(w->fields().last_url), index.toString());
+    QCOMPARE(w->fields().last_url, lastUrl);
 
     w->b_refresh->trigger();
     // Either way the page is loaded afresh.
     QTRY_VERIFY_WITH_TIMEOUT(evaluate(w->Web, "window.loadMark") != mark, 20000);
     QTRY_VERIFY(!w->Web->page()->isLoading());
-    if (toLastUrl)
-        QCOMPARE(w->Web->url(), index);
-    else
-        QCOMPARE(w->Web->url().fragment(), QStringLiteral("fim"));
+    QUrl expected = target;
+    if (!toLastUrl)
+        expected.setFragment(QStringLiteral("fim"));
+    QCOMPARE(w->Web->url(), expected);
     QVERIFY(dialogs.shown.isEmpty());
 }
 
