@@ -51,12 +51,15 @@ void Tform_apresentacao::WebBeforeNavigate2(const QUrl& url, bool, bool* cancel)
 {
     const std::string text = palomith::utf8ToCp1252(palomith::recoverWrittenAddress(url.toEncoded().toStdString()));
     if (!palomith::isActionAddress(text)) {
-        m_fields.last_url = text;
-        if (!engineShows(url.scheme())) {
-            *cancel = true;
-            if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0 && showsBookPage())
-                Shell::current().openUrl(url);
+        if (engineShows(url.scheme())) {
+            m_fields.last_url = text;
+            return;
         }
+        // Never shown, so not remembered either: Refresh reopens last_url,
+        // and must not start the mail program again.
+        *cancel = true;
+        if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0 && showsBookPage())
+            Shell::current().openUrl(url);
         return;
     }
     *cancel = true;
