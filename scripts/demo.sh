@@ -7,6 +7,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/build.sh"
 build="${PALOMITH_BUILD_DIR:-$root/build}"
 out="$build/demo"
+mkdir -p "$out" # palomith-book writes into an existing folder only
 "$build/src/tools/palomith-book" make \
   --viewer "$build/src/viewer/palomith_runtime" \
   --settings "$root/examples/demo/settings.txt" \

@@ -23,6 +23,7 @@ namespace {
 
 const QString kRuntime = QStringLiteral(PALOMITH_RUNTIME_PATH);
 const QString kTool = QStringLiteral(PALOMITH_BOOK_TOOL_PATH);
+const QString kDemo = QStringLiteral(PALOMITH_DEMO_DIR);
 
 constexpr int kStartTimeoutMs = 45000;
 constexpr int kEndTimeoutMs = 30000;
@@ -249,6 +250,8 @@ private slots:
     void pageCommandEndsBook();
 
     void missingIndexPage();
+
+    void demoBook();
 
 private:
     XDisplay m_x;
@@ -494,6 +497,35 @@ void EndToEnd::missingIndexPage()
     QVERIFY2(book.process().waitForFinished(kEndTimeoutMs), "the book did not end after its message");
     QCOMPARE(book.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(book.process().exitCode(), 0);
+}
+
+// The demo book in examples/ is made without a note from the tool and opens
+// as its settings say, with its menu and its index page and no error box.
+void EndToEnd::demoBook()
+{
+    BookProject project;
+    QVERIFY(project.isValid());
+    QVERIFY(QDir().mkpath(project.path(QStringLiteral("book"))));
+    const ToolRun run = runTool({QStringLiteral("make"), QStringLiteral("--viewer"), kRuntime, QStringLiteral("--settings"),
+                                 kDemo + QStringLiteral("/settings.txt"), QStringLiteral("--pages"),
+                                 kDemo + QStringLiteral("/data"), QStringLiteral("--out"), project.book()});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+
+    RunningBook book(project);
+    QVERIFY2(book.process().waitForStarted(10000), qPrintable(book.process().errorString()));
+    const QString title = QStringLiteral("Palomith — Livro de Demonstração");
+    QVERIFY2(waitUntil([&] { return !m_x.viewableWithTitle(title).isEmpty() || !book.running(); }, kStartTimeoutMs),
+             "the demo book's window did not open");
+    QVERIFY2(book.running(), qPrintable(book.log()));
+    // An error box would carry the book's title as well.
+    const QList<XTopLevel> windows = m_x.viewableWithTitle(title);
+    QCOMPARE(windows.size(), 1);
+    QCOMPARE(windows[0].geometry.size(), QSize(900, 640));
+    // The index page's navigation band.
+    QVERIFY2(waitUntil([&] { return shareOfColour(windows[0].geometry, QColor(0xd8, 0xe2, 0xec)) >= 0.02; }, kStartTimeoutMs),
+             "the demo's index page is not shown");
+    QCOMPARE(menuFiles(project.tempFolder()).size(), 1);
 }
 
 int main(int argc, char** argv)
