@@ -1,0 +1,441 @@
+// Start-up benchmark: a real book, started as a reader starts it (the book
+// executable as a separate process), against a bare QWebEngineView program
+// loading the same page. Both processes end themselves at the same moment of
+// the page's life: its onload handler navigates to "ACTION:APPLICATIONEXIT()",
+// which the book runs as a command and the bare program takes as its cue to
+// quit. So "start to exit" is start-up, first page load and shutdown, and the
+// difference between the two is what the viewer adds.
+//
+//   palomith_bench_startup [--runs N]   measure (default 7 runs of each)
+//   palomith_bench_startup --bare PAGE  the bare program (used by the above)
+//
+// Memory: the web engine runs helper processes, so the whole process tree is
+// sampled every 20 ms from /proc (this program is made a child subreaper so
+// that helpers stay in its tree). Two figures per run: the sum over every
+// process of its own peak resident size (VmHWM), and the largest sum of the
+// current resident sizes (VmRSS) seen in one sample. Both count pages shared
+// between processes (the engine's libraries) once per process.
+
+#include <QApplication>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#include <QWebEngineView>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// ---- The bare program ----
+
+// Quits when the page asks for an action address, exactly where the book
+// would run it.
+class ExitOnActionPage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
+    {
+        if (url.toString().contains(QLatin1String("ACTION:"), Qt::CaseInsensitive)) {
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            return false;
+        }
+        return true;
+    }
+};
+
+// A scheme the engine knows nothing of never reaches the navigation check;
+// registered with a handler, it does.
+class RefuseHandler : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob* job) override { job->fail(QWebEngineUrlRequestJob::RequestDenied); }
+};
+
+int runBare(int argc, char** argv, const QString& pagePath)
+{
+    // Without it the engine would never ask about "ACTION:" addresses.
+    QWebEngineUrlScheme scheme("action");
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
+    QWebEngineUrlScheme::registerScheme(scheme);
+
+    QApplication app(argc, argv);
+    QWebEngineView view;
+    auto* page = new ExitOnActionPage(&view);
+    page->profile()->installUrlSchemeHandler("action", new RefuseHandler(page->profile()));
+    view.setPage(page);
+    view.resize(800, 600);
+    view.load(QUrl::fromLocalFile(pagePath));
+    view.show();
+    return app.exec();
+}
+
+// ---- Processes ----
+
+struct RunResult {
+    bool ok = false;
+    double ms = 0;
+    double sumOfPeaksMiB = 0;
+    double peakOfSumMiB = 0;
+    std::string problem;
+};
+
+std::vector<char*> cStrings(std::vector<std::string>& texts)
+{
+    std::vector<char*> out;
+    for (std::string& t : texts)
+        out.push_back(t.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+pid_t spawn(std::vector<std::string> argv, const fs::path& log)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    std::vector<char*> args = cStrings(argv);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? pid : -1;
+}
+
+// Runs a program to its end (for palomith-book); returns its exit code.
+int runToEnd(std::vector<std::string> argv, const fs::path& log)
+{
+    const pid_t pid = spawn(std::move(argv), log);
+    if (pid < 0)
+        return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<pid_t> childrenOf(pid_t pid)
+{
+    std::vector<pid_t> out;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "children");
+        pid_t child;
+        while (in >> child)
+            out.push_back(child);
+    }
+    return out;
+}
+
+// Every process below this one.
+std::vector<pid_t> descendants()
+{
+    std::vector<pid_t> out;
+    std::vector<pid_t> todo = childrenOf(getpid());
+    std::set<pid_t> seen;
+    while (!todo.empty()) {
+        const pid_t p = todo.back();
+        todo.pop_back();
+        if (!seen.insert(p).second)
+            continue;
+        out.push_back(p);
+        for (pid_t c : childrenOf(p))
+            todo.push_back(c);
+    }
+    return out;
+}
+
+// VmRSS and VmHWM of a process in KiB; false when it is gone or a zombie.
+bool residentSizes(pid_t pid, long* rss, long* hwm)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    bool haveRss = false;
+    bool haveHwm = false;
+    while (std::getline(in, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            *rss = std::strtol(line.c_str() + 6, nullptr, 10);
+            haveRss = true;
+        } else if (line.rfind("VmHWM:", 0) == 0) {
+            *hwm = std::strtol(line.c_str() + 6, nullptr, 10);
+            haveHwm = true;
+        }
+    }
+    return haveRss && haveHwm;
+}
+
+// Reaps what is left of a run: helpers the engine leaves behind are ours as
+// the subreaper; they get a few seconds to go, then are killed.
+void reapLeftovers()
+{
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        int status = 0;
+        const pid_t p = waitpid(-1, &status, WNOHANG);
+        if (p > 0)
+            continue;
+        if (p < 0 && errno == ECHILD)
+            return;
+        if (Clock::now() > deadline) {
+            for (pid_t left : childrenOf(getpid()))
+                kill(left, SIGKILL);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+RunResult measure(const std::vector<std::string>& argv, const fs::path& log, int timeoutSeconds)
+{
+    RunResult result;
+    std::atomic<bool> stop{false};
+    std::map<pid_t, long> peaks;
+    long peakOfSum = 0;
+
+    const auto start = Clock::now();
+    const pid_t pid = spawn(argv, log);
+    if (pid < 0) {
+        result.problem = "cannot start " + argv[0];
+        return result;
+    }
+    std::atomic<bool> timedOut{false};
+    const auto deadline = start + std::chrono::seconds(timeoutSeconds);
+    std::thread sampler([&] {
+        while (!stop.load()) {
+            long sum = 0;
+            for (pid_t p : descendants()) {
+                long rss = 0;
+                long hwm = 0;
+                if (!residentSizes(p, &rss, &hwm))
+                    continue;
+                sum += rss;
+                long& peak = peaks[p];
+                peak = std::max(peak, hwm);
+            }
+            peakOfSum = std::max(peakOfSum, sum);
+            if (!timedOut.load() && Clock::now() > deadline) {
+                timedOut = true;
+                kill(pid, SIGKILL);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    const auto end = Clock::now();
+    stop = true;
+    sampler.join();
+    reapLeftovers();
+
+    result.ms = std::chrono::duration<double, std::milli>(end - start).count();
+    long sumOfPeaks = 0;
+    for (const auto& [p, kib] : peaks)
+        sumOfPeaks += kib;
+    result.sumOfPeaksMiB = sumOfPeaks / 1024.0;
+    result.peakOfSumMiB = peakOfSum / 1024.0;
+    if (timedOut)
+        result.problem = argv[0] + " did not end within " + std::to_string(timeoutSeconds) + " s";
+    else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        result.problem = argv[0] + " ended with status " + std::to_string(status);
+    result.ok = result.problem.empty();
+    return result;
+}
+
+// ---- The measured book ----
+
+void writeFile(const fs::path& path, const std::string& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::string settingsText()
+{
+    std::vector<std::string> l(99);
+    l[0] = "Palomith start-up benchmark";
+    l[1] = "0";
+    l[2] = "clNavy";
+    l[3] = "0";
+    l[4] = "0";
+    l[5] = "800";
+    l[6] = "600";
+    l[7] = l[8] = l[9] = "-1";
+    l[10] = "C:\\Bench\\data\\index.htm";
+    l[11] = l[12] = "-1";
+    l[21] = "-1";
+    l[22] = l[23] = "0";
+    l[24] = "0";
+    for (int i = 25; i <= 31; ++i)
+        l[i] = "#808080";
+    l[32] = l[33] = "0";
+    l[34] = "solid";
+    l[35] = "#000000";
+    l[36] = "0";
+    for (int i = 37; i <= 46; ++i)
+        l[i] = "Hint";
+    l[49] = "Index page missing.";
+    l[50] = "0";
+    l[80] = "0";
+    for (int i = 82; i <= 90; ++i)
+        l[i] = "-1";
+    l[92] = l[93] = l[94] = "0";
+    l[97] = "\xa9";
+    l[98] = "22";
+    std::string text;
+    for (const std::string& line : l)
+        text += line + "\r\n";
+    return text;
+}
+
+// A page of ordinary size: styled text, a table, a few dozen paragraphs.
+std::string indexPage()
+{
+    std::ostringstream html;
+    html << "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Benchmark</title><style>"
+            "body{font-family:sans-serif;margin:2em;line-height:1.5;color:#222}"
+            "h1{color:#1f3347}table{border-collapse:collapse}td{border:1px solid #ccc;padding:.3em}"
+            "</style></head><body onload=\"location.href='ACTION:APPLICATIONEXIT()'\">"
+            "<h1>Start-up benchmark</h1><table>";
+    for (int r = 0; r < 10; ++r) {
+        html << "<tr>";
+        for (int c = 0; c < 4; ++c)
+            html << "<td>Cell " << r << "." << c << "</td>";
+        html << "</tr>";
+    }
+    html << "</table>";
+    for (int p = 0; p < 40; ++p)
+        html << "<p>Paragraph " << p << ": the quick brown fox jumps over the lazy dog, "
+             << "and the lazy dog lets it, for this is only a benchmark page.</p>";
+    html << "</body></html>";
+    return html.str();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Series {
+    std::string name;
+    std::vector<std::string> argv;
+    std::vector<double> ms, sumOfPeaks, peakOfSum;
+};
+
+int runBenchmark(int runs)
+{
+    if (geteuid() == 0)
+        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1); // the engine's sandbox cannot start as root
+    if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
+        std::cerr << "note: cannot become a subreaper; helpers that outlive their parent are not counted\n";
+
+    char pattern[] = "/tmp/palomith-bench-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        std::cerr << "cannot make a temporary folder\n";
+        return 2;
+    }
+    const fs::path dir = pattern;
+    writeFile(dir / "src" / "settings.txt", settingsText());
+    writeFile(dir / "src" / "data" / "index.htm", indexPage());
+    fs::create_directories(dir / "book");
+    const fs::path book = dir / "book" / "bench-book";
+    if (runToEnd({PALOMITH_BOOK_TOOL_PATH, "make", "--viewer", PALOMITH_RUNTIME_PATH, "--settings",
+                  (dir / "src" / "settings.txt").string(), "--pages", (dir / "src" / "data").string(), "--out",
+                  book.string()},
+                 dir / "make.log")
+        != 0) {
+        std::cerr << "palomith-book make failed; see " << (dir / "make.log") << '\n';
+        return 2;
+    }
+    const fs::path page = dir / "book" / "data" / "index.htm";
+
+    std::vector<Series> series = {
+        {"book (palomith)", {book.string()}, {}, {}, {}},
+        {"bare QWebEngineView", {fs::canonical("/proc/self/exe").string(), "--bare", page.string()}, {}, {}, {}},
+    };
+
+    std::cout << "Start-up to first page and exit, " << runs << " runs of each, alternating, after one warm-up run of each\n";
+    for (int run = -1; run < runs; ++run) {
+        for (Series& s : series) {
+            const RunResult r = measure(s.argv, dir / "run.log", 120);
+            if (!r.ok) {
+                std::cerr << s.name << ": " << r.problem << "; see " << (dir / "run.log") << '\n';
+                return 1;
+            }
+            if (run < 0)
+                continue; // warm-up: fills the disk cache
+            s.ms.push_back(r.ms);
+            s.sumOfPeaks.push_back(r.sumOfPeaksMiB);
+            s.peakOfSum.push_back(r.peakOfSumMiB);
+            std::printf("  run %d  %-22s %8.1f ms   sum of peaks %7.1f MiB   peak of sum %7.1f MiB\n", run + 1,
+                        s.name.c_str(), r.ms, r.sumOfPeaksMiB, r.peakOfSumMiB);
+        }
+    }
+
+    std::printf("\n%-22s %12s %10s %10s %16s %16s\n", "", "median ms", "min ms", "max ms", "sum of peaks MiB",
+                "peak of sum MiB");
+    for (const Series& s : series) {
+        std::printf("%-22s %12.1f %10.1f %10.1f %16.1f %16.1f\n", s.name.c_str(), median(s.ms),
+                    *std::min_element(s.ms.begin(), s.ms.end()), *std::max_element(s.ms.begin(), s.ms.end()),
+                    median(s.sumOfPeaks), median(s.peakOfSum));
+    }
+    std::printf("%-22s %12.3f %10s %10s %16.3f %16.3f\n", "ratio book / bare", median(series[0].ms) / median(series[1].ms),
+                "", "", median(series[0].sumOfPeaks) / median(series[1].sumOfPeaks),
+                median(series[0].peakOfSum) / median(series[1].peakOfSum));
+
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--bare") == 0)
+        return runBare(argc, argv, QString::fromLocal8Bit(argv[2]));
+    int runs = 7;
+    if (argc == 3 && std::strcmp(argv[1], "--runs") == 0)
+        runs = std::max(1, std::atoi(argv[2]));
+    else if (argc != 1) {
+        std::cerr << "usage: palomith_bench_startup [--runs N]\n       palomith_bench_startup --bare PAGE\n";
+        return 2;
+    }
+    return runBenchmark(runs);
+}
