@@ -1,0 +1,569 @@
+// What the viewer does on the web engine's events, with real windows and the
+// real engine: command links, which pages may use them, the last address,
+// title, progress and the back/forward state.
+
+#include "testsupport.h"
+
+#include "core/cp1252.h"
+#include "viewer/gauge.h"
+#include "viewer/mainwindow.h"
+#include "viewer/shell.h"
+#include "viewer/webbrowser.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHostAddress>
+#include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+using testsupport::Book;
+using testsupport::DialogRecorder;
+
+namespace {
+
+constexpr int kLoadTimeout = 20000;
+
+// Runs a script on the page and waits for its result.
+QVariant evalJs(WebBrowser* web, const QString& script)
+{
+    auto result = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
+    web->runScript(script, [result](const QVariant& v) { *result = {true, v}; });
+    if (!QTest::qWaitFor([&] { return result->first; }, kLoadTimeout))
+        qWarning("script got no answer: %s", qPrintable(script));
+    return result->second;
+}
+
+// Lets everything already queued on the event loop run (the filter hands
+// command texts to the loop before they run).
+void flushQueued()
+{
+    bool done = false;
+    QTimer::singleShot(0, [&] { done = true; });
+    QTRY_VERIFY(done);
+}
+
+// Receives what QDesktopServices would hand to the operating system, so a
+// test sees whether the engine opened an address behind the viewer's back.
+class DesktopCatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit DesktopCatcher(QStringList schemes)
+        : m_schemes(std::move(schemes))
+    {
+        for (const QString& s : m_schemes)
+            QDesktopServices::setUrlHandler(s, this, "open");
+    }
+    ~DesktopCatcher() override
+    {
+        for (const QString& s : m_schemes)
+            QDesktopServices::unsetUrlHandler(s);
+    }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+
+private:
+    QStringList m_schemes;
+};
+
+// The engine's own refusals, which it writes to the page's console log.
+QStringList g_refusals;
+QtMessageHandler g_previousHandler = nullptr;
+
+void catchRefusals(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("Not allowed to load local resource")))
+        g_refusals.append(message);
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+// A page of links: id "a" goes to `href`, id "m" to a mail address.
+QString linkPage(const QString& href, const QString& charset = QStringLiteral("utf-8"))
+{
+    return QStringLiteral("<html><head><meta charset=\"%1\"><title>Índice</title></head><body>"
+                          "<a id=\"a\" href=\"%2\">go</a> <a id=\"m\" href=\"mailto:autor@example.org\">mail</a>"
+                          " <a id=\"p\" href=\"page2.htm\">next</a></body></html>")
+        .arg(charset, href);
+}
+
+// A shown viewer for a book, with its index page loaded.
+struct Viewer {
+    explicit Viewer(Book& book, std::vector<std::string> lines = testsupport::defaultSettings())
+    {
+        window = std::make_unique<Tform_apresentacao>(book.write(lines));
+        loads = std::make_unique<QSignalSpy>(window->Web, &QWebEngineView::loadFinished);
+        navigations = std::make_unique<QSignalSpy>(window->Web, &WebBrowser::beforeNavigate);
+        window->show();
+    }
+    // Waits for the `n`-th finished load since the window was made.
+    bool waitForLoad(int n = 1)
+    {
+        return QTest::qWaitFor([&] { return loads->size() >= n; }, kLoadTimeout);
+    }
+    // Waits until the filter has seen an address starting with `prefix`
+    // (case-insensitive), then lets what it queued run.
+    bool waitForFilter(const QString& prefix)
+    {
+        const bool seen = QTest::qWaitFor(
+            [&] {
+                for (const auto& args : *navigations) {
+                    if (args.at(0).toUrl().toString().startsWith(prefix, Qt::CaseInsensitive))
+                        return true;
+                }
+                return false;
+            },
+            kLoadTimeout);
+        flushQueued();
+        return seen;
+    }
+    // Waits until `url` is shown and its document has finished loading.
+    bool waitForPage(const QUrl& url)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                return window->Web->url() == url && !loads->isEmpty() && loads->last().at(0).toBool()
+                    && evalJs(window->Web, "document.readyState").toString() == QLatin1String("complete")
+                    && evalJs(window->Web, "document.URL").toUrl() == url;
+            },
+            kLoadTimeout);
+    }
+    // A real mouse click on the element with `id`, as a reader makes it.
+    void click(const QString& id)
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QVariantList r = evalJs(window->Web, QStringLiteral("(function(){var r=document.getElementById('%1')"
+                                                                  ".getBoundingClientRect();return [r.x+r.width/2,"
+                                                                  "r.y+r.height/2];})()")
+                                                       .arg(id))
+                                   .toList();
+        QWidget* target = window->Web->focusProxy() ? window->Web->focusProxy() : window->Web;
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(r.value(0).toInt(), r.value(1).toInt()));
+    }
+    WebBrowser* web() const { return window->Web; }
+
+    std::unique_ptr<Tform_apresentacao> window;
+    std::unique_ptr<QSignalSpy> loads;
+    std::unique_ptr<QSignalSpy> navigations;
+};
+
+// A one-page web server on the loopback interface.
+class LoopbackServer {
+public:
+    explicit LoopbackServer(QByteArray body)
+        : m_body(std::move(body))
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    m_request += socket->readAll();
+                    if (!m_request.contains("\r\n\r\n"))
+                        return;
+                    m_request.clear();
+                    socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
+                                  + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
+                    socket->disconnectFromHost();
+                });
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    bool listen() { return m_server.listen(QHostAddress::LocalHost); }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/page.htm").arg(m_server.serverPort())); }
+
+private:
+    QTcpServer m_server;
+    QByteArray m_body;
+    QByteArray m_request;
+};
+
+} // namespace
+
+class TestBrowserEvents : public QObject {
+    Q_OBJECT
+private slots:
+    void commandLinkRunsAndIsCancelled_data();
+    void commandLinkRunsAndIsCancelled();
+    void windows1252PageCommandLink();
+    void loadHtmlExampleNavigates();
+    void lastUrlFollowsOrdinaryNavigation();
+    void pagesOutsideTheBookCannotRunCommands_data();
+    void pagesOutsideTheBookCannotRunCommands();
+    void mailFromBookPageGoesToShell();
+    void unknownSchemeNeverReachesTheDesktop();
+    void floodOfCommandLinksKeepsViewerResponsive();
+    void titleProgressAndHistoryState();
+};
+
+void TestBrowserEvents::commandLinkRunsAndIsCancelled_data()
+{
+    QTest::addColumn<bool>("fromScript");
+    QTest::addColumn<QString>("href");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+
+    const QString hello = QStringLiteral("ACTION:MESSAGE%20%Aviso%==%Olá mundo%");
+    QTest::newRow("upper case") << false << hello << "Aviso" << "Olá mundo";
+    QTest::newRow("lower case") << false << "action:message%20%a%==%b%" << "a" << "b";
+    QTest::newRow("mixed case") << false << "AcTiOn:MeSsAgE%20%a%==%b%" << "a" << "b";
+    QTest::newRow("raw spaces") << false << "ACTION:MESSAGE %a b%==%c  d%" << "a b" << "c  d";
+    // Only %20 is an escape; every other % is a quote, so %22 is a quote and "22".
+    QTest::newRow("percent 22") << false << "ACTION:MESSAGE%20%x%22%==%y%" << "x\"22" << "y";
+    QTest::newRow("accented") << false << "ACTION:MESSAGE%20%Título%==%Olá%" << "Título" << "Olá";
+    QTest::newRow("two commands") << false << "ACTION:HIDESTATUSBAR()-@-MESSAGE%20%um%==%dois%" << "um"
+                                  << "dois";
+    // The marker further on: the address less its first seven characters
+    // runs, so the garbage before "-@-" is an unknown command.
+    QTest::newRow("in a query") << false << "page2.htm?x=ACTION:-@-MESSAGE%20%q%==%r%" << "q" << "r";
+    QTest::newRow("from script") << true << hello << "Aviso" << "Olá mundo";
+    QTest::newRow("from script, accented") << true << "ACTION:MESSAGE%20%Título%==%Olá%" << "Título" << "Olá";
+}
+
+void TestBrowserEvents::commandLinkRunsAndIsCancelled()
+{
+    QFETCH(bool, fromScript);
+    QFETCH(QString, href);
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+
+    Book book;
+    book.addPage("data/index.htm", linkPage(href));
+    book.addPage("data/page2.htm", "<html><body>two</body></html>");
+    DialogRecorder dialogs;
+    Viewer v(book);
+    QVERIFY(v.waitForLoad());
+    const QUrl index = QUrl::fromLocalFile(book.pagePath("data/index.htm"));
+    QCOMPARE(v.web()->url(), index);
+    const std::string lastUrl = v.window->fields().last_url;
+    QVERIFY(QString::fromStdString(lastUrl).endsWith("data/index.htm"));
+
+    evalJs(v.web(), fromScript ? QStringLiteral("location.href=document.getElementById('a').getAttribute('href')")
+                               : QStringLiteral("document.getElementById('a').click()"));
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs.ofKind(Dialogs::Kind::Message).size(), 1, kLoadTimeout);
+    const Dialogs::Shown shown = dialogs.ofKind(Dialogs::Kind::Message).first();
+    QCOMPARE(shown.caption, caption);
+    QCOMPARE(shown.text, text);
+    QCOMPARE(shown.owner, v.window.get());
+    QVERIFY(dialogs.errors().isEmpty());
+
+    // Cancelled: the page stays, and so does the last address.
+    flushQueued();
+    QCOMPARE(v.web()->url(), index);
+    QCOMPARE(evalJs(v.web(), "document.getElementById('a') !== null").toBool(), true);
+    QCOMPARE(v.window->fields().last_url, lastUrl);
+    if (QTest::currentDataTag() == QLatin1String("two commands"))
+        QVERIFY(v.window->barra_estado->isHidden());
+}
+
+void TestBrowserEvents::windows1252PageCommandLink()
+{
+    // Older books are saved in the Windows code page.
+    Book book;
+    const QString html = linkPage(QStringLiteral("ACTION:MESSAGE%20%Título%==%Ação%"), QStringLiteral("windows-1252"));
+    book.addPage("data/index.htm", QString());
+    QFile f(book.pagePath("data/index.htm"));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray::fromStdString(palomith::utf8ToCp1252(html.toStdString())));
+    f.close();
+
+    DialogRecorder dialogs;
+    Viewer v(book);
+    QVERIFY(v.waitForLoad());
+    evalJs(v.web(), "document.getElementById('a').click()");
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs.ofKind(Dialogs::Kind::Message).size(), 1, kLoadTimeout);
+    QCOMPARE(dialogs.shown.first().caption, QStringLiteral("Título"));
+    QCOMPARE(dialogs.shown.first().text, QStringLiteral("Ação"));
+}
+
+void TestBrowserEvents::loadHtmlExampleNavigates()
+{
+    // LOADHTML with a quoted page: with a relative index path nothing is
+    // dropped, so the page is found beside the executable; with the usual
+    // absolute path the author's folder is cut off.
+    struct Case {
+        const char* indexPath;
+        QString href;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"data\\index.htm", QStringLiteral("ACTION:LOADHTML%20%intro.htm%"), "intro.htm"},
+        {"C:\\Livro\\data\\index.htm", QStringLiteral("ACTION:LOADHTML%20%C:\\Livro\\data\\sub\\p2.htm%"),
+         "data/sub/p2.htm"},
+        {"C:\\Livro\\data\\index.htm", QStringLiteral("action:loadhtml %C:\\Livro\\data\\Página.htm%"),
+         "data/Página.htm"},
+    };
+    for (const Case& c : cases) {
+        Book book;
+        book.addPage("data/index.htm", linkPage(c.href));
+        book.addPage(c.target, "<html><head><title>alvo</title></head><body>target</body></html>");
+        std::vector<std::string> lines = testsupport::defaultSettings();
+        lines[10] = c.indexPath;
+        DialogRecorder dialogs;
+        Viewer v(book, lines);
+        QVERIFY(v.waitForLoad());
+        evalJs(v.web(), "document.getElementById('a').click()");
+        const QUrl target = QUrl::fromLocalFile(book.pagePath(c.target));
+        QVERIFY2(v.waitForPage(target), qPrintable(c.href));
+        QVERIFY2(dialogs.shown.isEmpty(), qPrintable(c.href));
+        // The page the command opened is an ordinary navigation.
+        QCOMPARE(QString::fromStdString(palomith::cp1252ToUtf8(v.window->fields().last_url)), target.toString());
+    }
+}
+
+void TestBrowserEvents::lastUrlFollowsOrdinaryNavigation()
+{
+    Book book;
+    book.addPage("data/index.htm", linkPage("ACTION:HIDESTATUSBAR()"));
+    book.addPage("data/page2.htm", "<html><body><a id=\"a\" href=\"ACTION:SHOWSTATUSBAR()\">x</a></body></html>");
+    DialogRecorder dialogs;
+    Viewer v(book);
+    QVERIFY(v.waitForLoad());
+    const QString index = QUrl::fromLocalFile(book.pagePath("data/index.htm")).toString();
+    const QString page2 = QUrl::fromLocalFile(book.pagePath("data/page2.htm")).toString();
+    auto lastUrl = [&] { return QString::fromStdString(palomith::cp1252ToUtf8(v.window->fields().last_url)); };
+    QCOMPARE(lastUrl(), index);
+
+    evalJs(v.web(), "document.getElementById('a').click()");
+    QTRY_VERIFY(v.window->barra_estado->isHidden());
+    QCOMPARE(lastUrl(), index);
+
+    v.click("p"); // a reader's click, so that Back may return to the index
+    QVERIFY(v.waitForPage(QUrl(page2)));
+    QCOMPARE(lastUrl(), page2);
+
+    evalJs(v.web(), "document.getElementById('a').click()");
+    QTRY_VERIFY(!v.window->barra_estado->isHidden());
+    QCOMPARE(lastUrl(), page2);
+    QCOMPARE(v.web()->url().toString(), page2);
+
+    v.web()->GoBack();
+    QVERIFY(v.waitForPage(QUrl(index)));
+    QCOMPARE(lastUrl(), index);
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+void TestBrowserEvents::pagesOutsideTheBookCannotRunCommands_data()
+{
+    QTest::addColumn<bool>("remote");
+    QTest::addColumn<bool>("fromScript");
+    QTest::newRow("loopback web page, click") << true << false;
+    QTest::newRow("loopback web page, script") << true << true;
+    QTest::newRow("file outside the book, click") << false << false;
+    QTest::newRow("file outside the book, script") << false << true;
+}
+
+void TestBrowserEvents::pagesOutsideTheBookCannotRunCommands()
+{
+    QFETCH(bool, remote);
+    QFETCH(bool, fromScript);
+
+    const QString html = linkPage(QStringLiteral("ACTION:HIDESTATUSBAR()-@-MESSAGE%20%x%==%y%"));
+    LoopbackServer server(html.toUtf8());
+    QTemporaryDir elsewhere;
+    QUrl foreign;
+    if (remote) {
+        QVERIFY(server.listen());
+        foreign = server.url();
+    } else {
+        QFile f(elsewhere.filePath("page.htm"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(html.toUtf8());
+        foreign = QUrl::fromLocalFile(f.fileName());
+    }
+
+    Book book;
+    book.addPage("data/index.htm", "<html><body>book</body></html>");
+    DialogRecorder dialogs;
+    RecordingShell shell;
+    ScopedShell useShell(&shell);
+    DesktopCatcher desktop({"mailto", "action"});
+    Viewer v(book);
+    QVERIFY(v.waitForLoad());
+    v.web()->Navigate(foreign);
+    QVERIFY(v.waitForPage(foreign));
+    QCOMPARE(v.web()->url(), foreign);
+    const std::string lastUrl = v.window->fields().last_url;
+
+    // Either the engine refuses the address itself (a web page may not open
+    // a local scheme) or the filter sees it; neither may run it.
+    g_refusals.clear();
+    g_previousHandler = qInstallMessageHandler(catchRefusals);
+    if (fromScript)
+        evalJs(v.web(), "location.href=document.getElementById('a').getAttribute('href')");
+    else
+        v.click("a");
+    const bool seen = QTest::qWaitFor(
+        [&] {
+            for (const auto& args : *v.navigations) {
+                if (args.at(0).toUrl().scheme() == QLatin1String("action"))
+                    return true;
+            }
+            return !g_refusals.isEmpty();
+        },
+        kLoadTimeout);
+    qInstallMessageHandler(g_previousHandler);
+    QVERIFY(seen);
+    flushQueued();
+    v.click("m");
+    QVERIFY(v.waitForFilter("mailto:"));
+
+    QVERIFY(dialogs.shown.isEmpty());
+    QVERIFY(!v.window->barra_estado->isHidden());
+    QCOMPARE(v.web()->url(), foreign);
+    QCOMPARE(v.window->fields().last_url, lastUrl);
+    QVERIFY(shell.calls.isEmpty());
+    QVERIFY(desktop.opened.isEmpty());
+}
+
+void TestBrowserEvents::mailFromBookPageGoesToShell()
+{
+    Book book;
+    book.addPage("data/index.htm", linkPage("page2.htm"));
+    DialogRecorder dialogs;
+    RecordingShell shell;
+    ScopedShell useShell(&shell);
+    DesktopCatcher desktop({"mailto"});
+    Viewer v(book);
+    QVERIFY(v.waitForLoad());
+    const QUrl index = v.web()->url();
+    const std::string lastUrl = v.window->fields().last_url;
+
+    v.click("m");
+    QTRY_COMPARE_WITH_TIMEOUT(shell.calls.size(), 1, kLoadTimeout);
+    QCOMPARE(shell.calls.first().kind, RecordingShell::Kind::OpenUrl);
+    QCOMPARE(shell.calls.first().url, QUrl("mailto:autor@example.org"));
+    flushQueued();
+    QCOMPARE(v.web()->url(), index);
+    QVERIFY(desktop.opened.isEmpty()); // only through the viewer's shell
+    // A mail address is not a page: Refresh must not open it again.
+    QCOMPARE(v.window->fields().last_url, lastUrl);
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+void TestBrowserEvents::unknownSchemeNeverReachesTheDesktop()
+{
+    Book book;
+    book.addPage("data/index.htm", linkPage("foo:bar"));
+    DialogRecorder dialogs;
+    RecordingShell shell;
+    ScopedShell useShell(&shell);
+    DesktopCatcher desktop({"foo"});
+    Viewer v(book);
+    QVERIFY(v.waitForLoad());
+    const QUrl index = v.web()->url();
+    const std::string lastUrl = v.window->fields().last_url;
+
+    // A reader's click: the engine hands external schemes on only after a
+    // real user gesture.
+    v.click("a");
+    QVERIFY(v.waitForFilter("foo:"));
+    QVERIFY(shell.calls.isEmpty());
+    QVERIFY(desktop.opened.isEmpty());
+    QCOMPARE(v.web()->url(), index);
+    QCOMPARE(v.window->fields().last_url, lastUrl);
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+void TestBrowserEvents::floodOfCommandLinksKeepsViewerResponsive()
+{
+    // A page that fires a thousand command links at once, by click and by
+    // script. The engine may throttle the page's navigations for a while;
+    // the viewer itself must go on answering, and the page's next command
+    // link must run once the engine lets it through.
+    Book book;
+    book.addPage("data/index.htm",
+                 "<html><body><a id=\"a\" href=\"ACTION:SHOWORHIDESTATUSBAR()\">t</a>"
+                 "<a id=\"b\" href=\"ACTION:MESSAGE%20%depois%==%ok%\">m</a></body></html>");
+    DialogRecorder dialogs;
+    Viewer v(book);
+    QVERIFY(v.waitForLoad());
+
+    evalJs(v.web(), "for (var i = 0; i < 1000; ++i) document.getElementById('a').click();");
+    // The engine may hold this script's answer back while it throttles the
+    // navigations, so it is not waited for.
+    v.web()->runScript("for (var i = 0; i < 1000; ++i) location.href = 'ACTION:SHOWORHIDESTATUSBAR()';");
+
+    // The viewer's own doors answer at once.
+    flushQueued();
+    palomith::ExecuteActions("MESSAGE \"menu\"==\"ok\"", *v.window);
+    QCOMPARE(dialogs.ofKind(Dialogs::Kind::Message).size(), 1);
+
+    // The page's next command runs; the click is repeated once a second at
+    // most, in case the engine dropped it while throttling.
+    QElapsedTimer sinceClick;
+    const bool ran = QTest::qWaitFor(
+        [&] {
+            if (dialogs.ofKind(Dialogs::Kind::Message).size() > 1)
+                return true;
+            if (!sinceClick.isValid() || sinceClick.elapsed() > 1000) {
+                v.web()->runScript("document.getElementById('b').click()");
+                sinceClick.start();
+            }
+            return false;
+        },
+        30000);
+    QVERIFY(ran);
+    QCOMPARE(dialogs.shown.last().caption, QStringLiteral("depois"));
+    QVERIFY(dialogs.errors().isEmpty());
+    QCOMPARE(v.web()->url(), QUrl::fromLocalFile(book.pagePath("data/index.htm")));
+    QCOMPARE(evalJs(v.web(), "1 + 1").toInt(), 2);
+}
+
+void TestBrowserEvents::titleProgressAndHistoryState()
+{
+    Book book;
+    book.addPage("data/index.htm",
+                 "<html><head><meta charset=\"utf-8\"><title>Índice</title></head><body>x</body></html>");
+    DialogRecorder dialogs;
+    Viewer v(book);
+    QVERIFY(v.waitForLoad());
+    Tform_apresentacao& w = *v.window;
+
+    // The page's title goes to panel 1 only.
+    QTRY_COMPARE(w.statusTitle->text(), QStringLiteral("Índice"));
+    w.WebProgressChange(40, 100);
+    w.WebTitleChange(QStringLiteral("Outro título"));
+    QCOMPARE(w.statusTitle->text(), QStringLiteral("Outro título"));
+    QCOMPARE(w.progresso->progress(), 40);
+
+    // The gauge takes the value as it comes and clamps it to 0..100.
+    const std::pair<int, int> progress[] = {{-1, 0}, {40, 40}, {250, 100}, {0, 0}, {100, 100}};
+    for (auto [given, shown] : progress) {
+        w.WebProgressChange(given, 10000);
+        QCOMPARE(w.progresso->progress(), shown);
+    }
+
+    // Only commands 1 (Forward) and 2 (Back) touch the buttons.
+    struct Step {
+        int command;
+        bool enable;
+        bool back;
+        bool forward;
+    };
+    w.b_volta->setEnabled(true);
+    w.b_proximo->setEnabled(true);
+    const Step steps[] = {
+        {-1, false, true, true}, {0, false, true, true},  {3, false, true, true},  {2, false, false, true},
+        {1, false, false, false}, {-1, true, false, false}, {2, true, true, false}, {1, true, true, true},
+    };
+    for (const Step& s : steps) {
+        w.WebCommandStateChange(s.command, s.enable);
+        QVERIFY2(w.b_volta->isEnabled() == s.back, qPrintable(QString::number(s.command)));
+        QVERIFY2(w.b_proximo->isEnabled() == s.forward, qPrintable(QString::number(s.command)));
+    }
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+PALOMITH_TEST_MAIN(TestBrowserEvents)
+#include "tst_browserevents.moc"
