@@ -50,12 +50,19 @@ bool waitForLoaded(Tform_apresentacao& w, const QUrl& url)
     return QTest::qWaitFor([&] { return w.Web->url() == url && !w.Web->page()->isLoading(); }, 20000);
 }
 
-std::unique_ptr<Tform_apresentacao> openBook(Book& book, const std::vector<std::string>& lines)
+// Shows the window on the book; commands that need a page wait for the
+// index page to load first.
+enum class Wait { ForWindow, ForIndexPage };
+
+std::unique_ptr<Tform_apresentacao> openBook(Book& book, const std::vector<std::string>& lines,
+                                             Wait wait = Wait::ForWindow)
 {
     auto w = std::make_unique<Tform_apresentacao>(book.write(lines));
     w->show();
-    if (!QTest::qWaitForWindowExposed(w.get()) || !waitForLoaded(*w, pageUrl(book, "data/index.htm")))
-        qWarning("the window or its index page did not come up");
+    if (!QTest::qWaitForWindowExposed(w.get()))
+        qWarning("the window did not come up");
+    if (wait == Wait::ForIndexPage && !waitForLoaded(*w, pageUrl(book, "data/index.htm")))
+        qWarning("the index page did not load");
     return w;
 }
 
@@ -259,7 +266,7 @@ void TestActions::backAndNextFollowTheButtonsState()
     Book book;
     addPages(book);
     DialogRecorder dialogs;
-    auto w = openBook(book, testsupport::defaultSettings());
+    auto w = openBook(book, testsupport::defaultSettings(), Wait::ForIndexPage);
     const QUrl index = pageUrl(book, "data/index.htm");
     const QUrl other = pageUrl(book, "data/other.htm");
     w->Web->Navigate(other);
@@ -290,7 +297,7 @@ void TestActions::pressedButtonsRunWhenDisabledOrHidden()
     Book book;
     addPages(book);
     DialogRecorder dialogs;
-    auto w = openBook(book, testsupport::defaultSettings());
+    auto w = openBook(book, testsupport::defaultSettings(), Wait::ForIndexPage);
     w->Web->Navigate(pageUrl(book, "data/other.htm"));
     QVERIFY(waitForLoaded(*w, pageUrl(book, "data/other.htm")));
 
@@ -517,7 +524,7 @@ void TestActions::printPreviewAndPageSetup()
     Book book;
     addPages(book);
     DialogRecorder dialogs(0); // the reader closes each dialog
-    auto w = openBook(book, testsupport::defaultSettings());
+    auto w = openBook(book, testsupport::defaultSettings(), Wait::ForIndexPage);
     QVERIFY(run(*w, "WEBPRINTPREVIEW()-@-WEBPAGESETUP()-@-webprintpreview()"));
     QCOMPARE(dialogs.ofKind(Dialogs::Kind::PrintPreview).size(), 2);
     QCOMPARE(dialogs.ofKind(Dialogs::Kind::PageSetup).size(), 1);

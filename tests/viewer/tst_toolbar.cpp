@@ -120,12 +120,15 @@ void TestToolbar::home()
     lines[80] = altHomeOn.toStdString();
     lines[81] = altHomePath.toStdString();
     DialogRecorder dialogs;
-    auto w = openBook(book, lines);
-    w->Web->Navigate(pageUrl(book, "data/other.htm"));
-    QVERIFY(waitForLoaded(*w, pageUrl(book, "data/other.htm")));
+    Tform_apresentacao w(book.write(lines));
+    // Start-up has opened the index page; what follows is Home's own.
+    QTRY_COMPARE_WITH_TIMEOUT(w.Web->url(), pageUrl(book, "data/index.htm"), 20000);
+    QSignalSpy navigations(w.Web, &WebBrowser::beforeNavigate);
 
-    w->b_home->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(w->Web->url(), pageUrl(book, expected), 20000);
+    w.b_home->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!navigations.isEmpty(), 20000);
+    QCOMPARE(navigations.first().at(0).toUrl(), pageUrl(book, expected));
+    QTRY_COMPARE_WITH_TIMEOUT(w.Web->url(), pageUrl(book, expected), 20000);
     QVERIFY(dialogs.shown.isEmpty());
 }
 
