@@ -50,14 +50,24 @@ bool waitForLoaded(Tform_apresentacao& w, const QUrl& url)
     return QTest::qWaitFor([&] { return w.Web->url() == url && !w.Web->page()->isLoading(); }, 20000);
 }
 
+// Closes the window before it goes, as the reader would, so that its menu
+// file does not stay behind in the temporary folder.
+struct CloseFirst {
+    void operator()(Tform_apresentacao* w) const
+    {
+        w->close();
+        delete w;
+    }
+};
+using Window = std::unique_ptr<Tform_apresentacao, CloseFirst>;
+
 // Shows the window on the book; commands that need a page wait for the
 // index page to load first.
 enum class Wait { ForWindow, ForIndexPage };
 
-std::unique_ptr<Tform_apresentacao> openBook(Book& book, const std::vector<std::string>& lines,
-                                             Wait wait = Wait::ForWindow)
+Window openBook(Book& book, const std::vector<std::string>& lines, Wait wait = Wait::ForWindow)
 {
-    auto w = std::make_unique<Tform_apresentacao>(book.write(lines));
+    Window w(new Tform_apresentacao(book.write(lines)));
     w->show();
     if (!QTest::qWaitForWindowExposed(w.get()))
         qWarning("the window did not come up");
