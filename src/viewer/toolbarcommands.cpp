@@ -3,13 +3,26 @@
 
 #include "viewer/mainwindow.h"
 
+#include "core/action_address.h"
 #include "core/convert.h"
+#include "core/cp1252.h"
 #include "core/paths.h"
 #include "core/text.h"
 #include "viewer/aboutbox.h"
 #include "viewer/booktext.h"
 #include "viewer/dialogs.h"
 #include "viewer/webbrowser.h"
+
+namespace {
+
+// An engine address in the 8-bit form in which the navigation handlers keep
+// the last address.
+std::string bookAddress(const QUrl& url)
+{
+    return palomith::utf8ToCp1252(palomith::recoverWrittenAddress(url.toEncoded().toStdString()));
+}
+
+} // namespace
 
 void Tform_apresentacao::b_homeClick()
 {
@@ -30,10 +43,22 @@ void Tform_apresentacao::b_proximoClick()
 
 void Tform_apresentacao::b_refreshClick()
 {
-    if (m_fields.scrollbar_colors_on || m_fields.body_border_on)
-        Web->Navigate(QUrl(fromBook(m_fields.last_url)));
-    else
+    if (!(m_fields.scrollbar_colors_on || m_fields.body_border_on)) {
         Web->Refresh();
+        return;
+    }
+    // The last address is 8-bit text, which cannot hold every character of
+    // a file name. When it names the page on show (with or without the
+    // anchor the page has moved to since), that page's own address is taken,
+    // so that nothing is lost on the way back to the engine.
+    const QUrl shown = Web->url();
+    for (const QUrl& candidate : {shown, shown.adjusted(QUrl::RemoveFragment)}) {
+        if (!candidate.isEmpty() && bookAddress(candidate) == m_fields.last_url) {
+            Web->Navigate(candidate);
+            return;
+        }
+    }
+    Web->Navigate(QUrl(fromBook(m_fields.last_url)));
 }
 
 void Tform_apresentacao::b_stopClick()

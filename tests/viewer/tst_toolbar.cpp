@@ -83,6 +83,7 @@ private slots:
     void backAndForwardFollowTheHistory();
     void refresh_data();
     void refresh();
+    void refreshWithStylingGoesToTheLastAddress();
     void stopEndsTheLoading();
     void selectAllThenCopyPutsThePageTextOnTheClipboard();
     void selectAllAndCopyWithoutPageDoNothing();
@@ -206,6 +207,8 @@ void TestToolbar::refresh_data()
     QTest::newRow("body border: last address") << "0" << "1" << plain << true;
     QTest::newRow("last address with spaces and accents") << "1" << "1" << spaced << true;
     QTest::newRow("reload with spaces and accents") << "0" << "0" << spaced << false;
+    // A name the book's 8-bit texts cannot hold.
+    QTest::newRow("last address beyond Windows-1252") << "1" << "0" << QStringLiteral("data/página 日本 €.htm") << true;
 }
 
 void TestToolbar::refresh()
@@ -244,6 +247,26 @@ void TestToolbar::refresh()
     if (!toLastUrl)
         expected.setFragment(QStringLiteral("fim"));
     QCOMPARE(w->Web->url(), expected);
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+void TestToolbar::refreshWithStylingGoesToTheLastAddress()
+{
+    // A frame that loads after its page: its address is the last one.
+    Book book;
+    addPages(book);
+    book.addPage("data/index.htm", "<html><body><iframe id='f'></iframe><script>"
+                                   "window.onload = function () { document.getElementById('f').src = 'other.htm'; };"
+                                   "</script></body></html>");
+    auto lines = testsupport::defaultSettings();
+    lines[33] = "1";
+    DialogRecorder dialogs;
+    auto w = openBook(book, lines);
+    const QUrl other = pageUrl(book, "data/other.htm");
+    QTRY_COMPARE(QString::fromStdString(w->fields().last_url), other.toString());
+
+    w->b_refresh->trigger();
+    QTRY_COMPARE(w->Web->url(), other);
     QVERIFY(dialogs.shown.isEmpty());
 }
 
