@@ -10,6 +10,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -347,9 +349,19 @@ void TestToolbar::printWithDialogShowsThePrintDialog()
     lines[32] = "1";
     DialogRecorder dialogs(0); // the reader cancels the dialog
     auto w = openBook(book, lines);
+    const QString pdf = book.pagePath("impresso.pdf");
+    w->Web->printer()->setOutputFormat(QPrinter::PdfFormat);
+    w->Web->printer()->setOutputFileName(pdf);
 
     w->bt_imprimir->trigger();
     QCOMPARE(dialogs.ofKind(Dialogs::Kind::Print).size(), 1);
+    QVERIFY(!QFile::exists(pdf));
+
+    // The reader confirms what the dialog shows: here, a file.
+    dialogs.answer = 1;
+    w->bt_imprimir->trigger();
+    QCOMPARE(dialogs.ofKind(Dialogs::Kind::Print).size(), 2);
+    QVERIFY(QFileInfo(pdf).size() > 0);
     QVERIFY(dialogs.errors().isEmpty());
 }
 
