@@ -49,6 +49,8 @@ Tform_apresentacao::Tform_apresentacao(const QString& executablePath, QWidget* p
 
 Tform_apresentacao::~Tform_apresentacao()
 {
+    // Also when the window goes without being closed first.
+    removeMenuFile();
     if (form_apresentacao == this)
         form_apresentacao = nullptr;
 }

@@ -10,6 +10,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
@@ -69,10 +70,13 @@ WebBrowser::WebBrowser(QWidget* parent)
     if (!profile->urlSchemeHandler(kActionScheme))
         profile->installUrlSchemeHandler(kActionScheme, new ActionSchemeHandler(profile));
 
-    connect(this, &QWebEngineView::loadStarted, this, [this] { m_loaded = false; });
-    connect(this, &QWebEngineView::loadFinished, this, [this](bool) {
-        m_loaded = true;
-        emit documentComplete(url());
+    // A document is complete when it loaded, or when the engine shows its
+    // error page in its place. A navigation that the filter cancelled ends as
+    // "stopped" and completes nothing.
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus
+            || info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+            emit documentComplete(info.url());
     });
     connect(this, &QWebEngineView::titleChanged, this, &WebBrowser::titleChange);
     connect(this, &QWebEngineView::loadProgress, this, [this](int p) { emit progressChange(p, 100); });

@@ -63,5 +63,4 @@ private:
     void requireDocument(const char* what) const;
 
     std::unique_ptr<QPrinter> m_printer;
-    bool m_loaded = false;
 };
