@@ -345,6 +345,29 @@ std::string indexPage()
     return html.str();
 }
 
+// An index page whose ten frames each send a hundred command links, a
+// thousand in all: the engine limits how fast one frame may navigate, so the
+// links are spread over frames to reach the viewer without being dropped.
+// Once every frame has sent its share, the page ends the program.
+std::string floodIndexPage()
+{
+    std::ostringstream html;
+    html << "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Flood</title></head><body>"
+            "<script>var done=0;function sent(){if(++done==10)"
+            "setTimeout(function(){location.href='ACTION:APPLICATIONEXIT()';},500);}</script>";
+    for (int f = 0; f < 10; ++f)
+        html << "<iframe src=\"flood.htm\" width=\"40\" height=\"20\"></iframe>";
+    html << "</body></html>";
+    return html.str();
+}
+
+std::string floodFramePage()
+{
+    return "<!DOCTYPE html><html><body><a id=\"a\" href=\"ACTION:SHOWSTATUSBAR()\">a</a><script>"
+           "var a=document.getElementById('a');for(var i=0;i<100;++i)a.click();parent.sent();"
+           "</script></body></html>";
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -385,9 +408,24 @@ int runBenchmark(int runs)
     }
     const fs::path page = dir / "book" / "data" / "index.htm";
 
+    // The same viewer with a page that sends a thousand command links.
+    writeFile(dir / "flood-src" / "data" / "index.htm", floodIndexPage());
+    writeFile(dir / "flood-src" / "data" / "flood.htm", floodFramePage());
+    fs::create_directories(dir / "flood");
+    const fs::path floodBook = dir / "flood" / "bench-book";
+    if (runToEnd({PALOMITH_BOOK_TOOL_PATH, "make", "--viewer", PALOMITH_RUNTIME_PATH, "--settings",
+                  (dir / "src" / "settings.txt").string(), "--pages", (dir / "flood-src" / "data").string(), "--out",
+                  floodBook.string()},
+                 dir / "make.log")
+        != 0) {
+        std::cerr << "palomith-book make failed; see " << (dir / "make.log") << '\n';
+        return 2;
+    }
+
     std::vector<Series> series = {
         {"book (palomith)", {book.string()}, {}, {}, {}},
         {"bare QWebEngineView", {fs::canonical("/proc/self/exe").string(), "--bare", page.string()}, {}, {}, {}},
+        {"book, 1000 commands", {floodBook.string()}, {}, {}, {}},
     };
 
     std::cout << "Start-up to first page and exit, " << runs << " runs of each, alternating, after one warm-up run of each\n";
@@ -415,6 +453,9 @@ int runBenchmark(int runs)
                     *std::min_element(s.ms.begin(), s.ms.end()), *std::max_element(s.ms.begin(), s.ms.end()),
                     median(s.sumOfPeaks), median(s.peakOfSum));
     }
+    std::printf("%-22s %12.3f %10s %10s %16.3f %16.3f\n", "ratio 1000 cmds / book", median(series[2].ms) / median(series[0].ms),
+                "", "", median(series[2].sumOfPeaks) / median(series[0].sumOfPeaks),
+                median(series[2].peakOfSum) / median(series[0].peakOfSum));
     std::printf("%-22s %12.3f %10s %10s %16.3f %16.3f\n", "ratio book / bare", median(series[0].ms) / median(series[1].ms),
                 "", "", median(series[0].sumOfPeaks) / median(series[1].sumOfPeaks),
                 median(series[0].peakOfSum) / median(series[1].peakOfSum));
