@@ -1,5 +1,6 @@
 #include "viewer/booktext.h"
 
+#include "core/action_address.h"
 #include "core/cp1252.h"
 
 QString fromBook(std::string_view text)
@@ -10,4 +11,9 @@ QString fromBook(std::string_view text)
 std::string toBook(const QString& text)
 {
     return palomith::utf8ToCp1252(text.toStdString());
+}
+
+std::string bookAddress(const QUrl& url)
+{
+    return palomith::utf8ToCp1252(palomith::recoverWrittenAddress(url.toEncoded().toStdString()));
 }

@@ -4,7 +4,6 @@
 #include "viewer/mainwindow.h"
 
 #include "core/action_address.h"
-#include "core/cp1252.h"
 #include "viewer/booktext.h"
 #include "viewer/dialogs.h"
 #include "viewer/shell.h"
@@ -49,7 +48,7 @@ bool Tform_apresentacao::showsBookPage() const
 
 void Tform_apresentacao::WebBeforeNavigate2(const QUrl& url, bool, bool* cancel)
 {
-    const std::string text = palomith::utf8ToCp1252(palomith::recoverWrittenAddress(url.toEncoded().toStdString()));
+    const std::string text = bookAddress(url);
     if (!palomith::isActionAddress(text)) {
         if (engineShows(url.scheme())) {
             m_fields.last_url = text;
@@ -77,7 +76,7 @@ void Tform_apresentacao::WebBeforeNavigate2(const QUrl& url, bool, bool* cancel)
 
 void Tform_apresentacao::WebDocumentComplete(const QUrl& url)
 {
-    const std::string text = palomith::utf8ToCp1252(palomith::recoverWrittenAddress(url.toEncoded().toStdString()));
+    const std::string text = bookAddress(url);
     if (!palomith::isActionAddress(text))
         m_fields.last_url = text;
 

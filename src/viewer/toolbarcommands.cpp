@@ -3,26 +3,13 @@
 
 #include "viewer/mainwindow.h"
 
-#include "core/action_address.h"
 #include "core/convert.h"
-#include "core/cp1252.h"
 #include "core/paths.h"
 #include "core/text.h"
 #include "viewer/aboutbox.h"
 #include "viewer/booktext.h"
 #include "viewer/dialogs.h"
 #include "viewer/webbrowser.h"
-
-namespace {
-
-// An engine address in the 8-bit form in which the navigation handlers keep
-// the last address.
-std::string bookAddress(const QUrl& url)
-{
-    return palomith::utf8ToCp1252(palomith::recoverWrittenAddress(url.toEncoded().toStdString()));
-}
-
-} // namespace
 
 void Tform_apresentacao::b_homeClick()
 {
