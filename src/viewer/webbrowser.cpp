@@ -73,7 +73,12 @@ WebBrowser::WebBrowser(QWidget* parent)
     // A document is complete when it loaded, or when the engine shows its
     // error page in its place. A navigation that the filter cancelled ends as
     // "stopped" and completes nothing.
+    // When a download ends, the progress goes to -1 (an empty gauge), as it
+    // does at the end of every download in the classic browser control.
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+            return;
+        emit progressChange(-1, 100);
         if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus
             || info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
             emit documentComplete(info.url());

@@ -79,6 +79,10 @@ void TestMainWindow::indexPageOpensBesideTheExecutable()
     QVERIFY2(dialogs.shown.isEmpty(), dialogs.shown.isEmpty() ? "" : qPrintable(dialogs.shown.first().text));
     QTRY_COMPARE(w.Web->url(), QUrl::fromLocalFile(book.pagePath("data/index.htm")));
     QTRY_COMPARE(w.statusTitle->text(), QStringLiteral("Índice"));
+    // The gauge empties once the download has ended.
+    w.progresso->setProgress(55);
+    w.Web->Refresh();
+    QTRY_COMPARE(w.progresso->progress(), 0);
     QCOMPARE(w.windowTitle(), QStringLiteral("Livro de Teste"));
 }
 
