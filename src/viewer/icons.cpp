@@ -1,5 +1,9 @@
 #include "viewer/icons.h"
 
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
+
 #include <array>
 
 // The resources live in a static library, so nothing would pull their
@@ -39,5 +43,21 @@ QString toolbarIconPath(int index)
 QIcon toolbarIcon(int index)
 {
     const QString path = toolbarIconPath(index);
-    return path.isEmpty() ? QIcon() : QIcon(path);
+    if (path.isEmpty())
+        return {};
+    // Drawn here with the SVG renderer rather than through the icon-engine
+    // plug-in: loading and scanning the plug-ins costs start-up time.
+    QSvgRenderer renderer(path);
+    if (!renderer.isValid())
+        return {};
+    QIcon icon;
+    for (const int side : {24, 48}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
