@@ -189,12 +189,12 @@ void Tform_apresentacao::deleteMenuItem(const std::vector<int>& position)
 
 void Tform_apresentacao::openWebLink(const std::string& address)
 {
-    Shell::current().openUrl(QUrl(fromBook(address), QUrl::TolerantMode));
+    openAddress(fromBook(address));
 }
 
 void Tform_apresentacao::sendEmail(const std::string& address)
 {
-    Shell::current().openUrl(QUrl(fromBook(address), QUrl::TolerantMode));
+    openAddress(fromBook(address));
 }
 
 void Tform_apresentacao::executeOrOpenFile(const std::string& file, const std::string& parameters)

@@ -115,12 +115,7 @@ void executeOrOpenFile(const QString& nativePath, const std::string& parametersC
     qWarning("No file to run or open at %s", qUtf8Printable(nativePath));
 }
 
-void openWebLink(const QString& address)
+void openAddress(const QString& address)
 {
-    Shell::current().openUrl(QUrl(QStringLiteral("http://") + address, QUrl::TolerantMode));
-}
-
-void sendEmail(const QString& address)
-{
-    Shell::current().openUrl(QUrl(QStringLiteral("mailto:") + address, QUrl::TolerantMode));
+    Shell::current().openUrl(QUrl(address, QUrl::TolerantMode));
 }

@@ -83,9 +83,6 @@ public:
 // run or opened.
 void executeOrOpenFile(const QString& nativePath, const std::string& parametersCp1252);
 
-// "http://" followed by `address`, opened with the system's browser. The
-// prefix is added whatever the address holds.
-void openWebLink(const QString& address);
-
-// "mailto:" followed by `address`, opened with the system's mail program.
-void sendEmail(const QString& address);
+// A web or mail address ("http://…", "mailto:…") opened with the system's
+// handler for its scheme. The text is read tolerantly, as a page writes it.
+void openAddress(const QString& address);

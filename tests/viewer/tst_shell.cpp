@@ -180,10 +180,8 @@ void TestShell::webLinkAndMail()
     QFETCH(bool, mail);
     QFETCH(QString, address);
     QFETCH(QUrl, opened);
-    if (mail)
-        sendEmail(address);
-    else
-        openWebLink(address);
+    // The interpreter puts the prefix before the address it is given.
+    openAddress((mail ? QStringLiteral("mailto:") : QStringLiteral("http://")) + address);
     QCOMPARE(m_shell.calls.size(), 1);
     QCOMPARE(m_shell.calls[0].kind, RecordingShell::Kind::OpenUrl);
     QCOMPARE(m_shell.calls[0].url, opened);
