@@ -76,7 +76,7 @@ void runText(benchmark::State& state, const std::string& text, int commands)
 {
     CountingTarget target;
     for (auto _ : state) {
-        palomith::ExecuteActions(text, target);
+        palomith::executeActions(text, target);
         benchmark::DoNotOptimize(target.bytes);
     }
     state.SetItemsProcessed(state.iterations() * commands);

@@ -167,7 +167,7 @@ void toggleBar(ActionTarget& target, Bar bar)
 
 void setNamedButtonEnabled(ActionTarget& target, std::string_view command, bool enabled)
 {
-    if (const auto button = buttonNamed(GetArgument(1, command)))
+    if (const auto button = buttonNamed(commandArgument(1, command)))
         target.setButtonEnabled(*button, enabled);
 }
 
@@ -187,10 +187,10 @@ void runCommand(Command id, std::string_view command, ActionTarget& target)
 {
     switch (id) {
     case Command::Message:
-        target.showMessage(GetArgument(1, command), GetArgument(2, command));
+        target.showMessage(commandArgument(1, command), commandArgument(2, command));
         return;
     case Command::ApplicationTitle:
-        target.setApplicationTitle(GetArgument(1, command));
+        target.setApplicationTitle(commandArgument(1, command));
         return;
     case Command::ApplicationExit:
         target.closeMainWindow();
@@ -202,10 +202,10 @@ void runCommand(Command id, std::string_view command, ActionTarget& target)
         target.minimizeApplication();
         return;
     case Command::LoadHtml:
-        target.navigate(PageRelativePath(target.indexPath(), GetArgument(1, command)));
+        target.navigate(pageRelativePath(target.indexPath(), commandArgument(1, command)));
         return;
     case Command::DisableMenuByName:
-        target.disableMenuByName(GetArgument(1, command));
+        target.disableMenuByName(commandArgument(1, command));
         return;
     case Command::WebHome:
         target.clickButton(Button::Home);
@@ -260,22 +260,22 @@ void runCommand(Command id, std::string_view command, ActionTarget& target)
         return;
     case Command::DisableMenuItem:
     case Command::EnableMenuItem:
-        if (const auto position = menuItemPosition(GetArgument(1, command)))
+        if (const auto position = menuItemPosition(commandArgument(1, command)))
             target.setMenuItemEnabled(*position, id == Command::EnableMenuItem);
         return;
     case Command::DeleteMenuItem:
-        if (const auto position = menuItemPosition(GetArgument(1, command)))
+        if (const auto position = menuItemPosition(commandArgument(1, command)))
             target.deleteMenuItem(*position);
         return;
     case Command::RenameMenuItem:
-        if (const auto position = menuItemPosition(GetArgument(1, command)))
-            target.renameMenuItem(*position, GetArgument(2, command));
+        if (const auto position = menuItemPosition(commandArgument(1, command)))
+            target.renameMenuItem(*position, commandArgument(2, command));
         return;
     case Command::WebLink:
-        target.openWebLink("http://" + GetArgument(1, command));
+        target.openWebLink("http://" + commandArgument(1, command));
         return;
     case Command::SendEmail:
-        target.sendEmail("mailto:" + GetArgument(1, command));
+        target.sendEmail("mailto:" + commandArgument(1, command));
         return;
     case Command::WebPrintPreview:
         target.webPrintPreview();
@@ -284,9 +284,9 @@ void runCommand(Command id, std::string_view command, ActionTarget& target)
         target.webPageSetup();
         return;
     case Command::ExecuteOrOpenFile: {
-        const std::string file = replaceFolderPlaceholders(GetArgument(1, command), target.executableFolder(),
+        const std::string file = replaceFolderPlaceholders(commandArgument(1, command), target.executableFolder(),
                                                            target.windowsFolder(), target.systemFolder());
-        target.executeOrOpenFile(file, GetArgument(2, command));
+        target.executeOrOpenFile(file, commandArgument(2, command));
         return;
     }
     }
@@ -294,13 +294,13 @@ void runCommand(Command id, std::string_view command, ActionTarget& target)
 
 } // namespace
 
-void ExecuteActions(std::string_view actionText, ActionTarget& target)
+void executeActions(std::string_view actionText, ActionTarget& target)
 {
     std::size_t start = 0;
     for (;;) {
         const auto hit = actionText.find(kCommandSeparator, start);
         const auto end = hit == std::string_view::npos ? actionText.size() : hit;
-        const std::string_view command = TrimNonPrintable(actionText.substr(start, end - start));
+        const std::string_view command = trimNonPrintable(actionText.substr(start, end - start));
         if (const auto id = lookUpCommand(command))
             runCommand(*id, command, target);
         if (hit == std::string_view::npos)
@@ -309,7 +309,7 @@ void ExecuteActions(std::string_view actionText, ActionTarget& target)
     }
 }
 
-std::string_view TrimNonPrintable(std::string_view text)
+std::string_view trimNonPrintable(std::string_view text)
 {
     const auto first = std::find_if(text.begin(), text.end(), isPrintable);
     text.remove_prefix(static_cast<std::size_t>(first - text.begin()));
@@ -319,12 +319,12 @@ std::string_view TrimNonPrintable(std::string_view text)
     return text;
 }
 
-std::string GetCommandWord(std::string_view command)
+std::string commandWord(std::string_view command)
 {
     return upperAscii(commandWordView(command));
 }
 
-std::string_view BetweenChars(std::string_view text, char c)
+std::string_view betweenChars(std::string_view text, char c)
 {
     const auto first = text.find(c);
     if (first == std::string_view::npos)
@@ -335,12 +335,12 @@ std::string_view BetweenChars(std::string_view text, char c)
     return text.substr(first + 1, last - first - 1);
 }
 
-std::string GetArgument(int n, std::string_view command)
+std::string commandArgument(int n, std::string_view command)
 {
-    return std::string(BetweenChars(splitField(n, kFieldSeparator, command), '"'));
+    return std::string(betweenChars(splitField(n, kFieldSeparator, command), '"'));
 }
 
-std::string PageRelativePath(std::string_view indexPath, std::string_view pagePath)
+std::string pageRelativePath(std::string_view indexPath, std::string_view pagePath)
 {
     const auto last = indexPath.rfind('\\');
     if (last == std::string_view::npos || indexPath.find('\\') == indexPath.size() - 1)

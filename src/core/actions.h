@@ -21,7 +21,7 @@ namespace palomith {
 // What the commands act on. The main window implements it; every operation
 // runs on the GUI thread, and whatever it throws ends the run of the action
 // text (the commands after it are not run) and reaches the caller of
-// ExecuteActions unchanged.
+// executeActions unchanged.
 class ActionTarget {
 public:
     virtual ~ActionTarget() = default;
@@ -119,31 +119,31 @@ public:
 // command ends the run with its exception. "APPLICATIONEXIT()" ends it with
 // SilentStop (core/errors.h) after closing the window: callers end their own
 // handling silently on it and show nothing.
-void ExecuteActions(std::string_view actionText, ActionTarget& target);
+void executeActions(std::string_view actionText, ActionTarget& target);
 
 // The text from its first byte within 33..126, cut to 255 bytes, then without
 // the bytes outside 33..126 at its end. A view into `text`.
-std::string_view TrimNonPrintable(std::string_view text);
+std::string_view trimNonPrintable(std::string_view text);
 
 // The command before its first space (all of it when it has none), with the
 // letters a to z upper-cased.
-std::string GetCommandWord(std::string_view command);
+std::string commandWord(std::string_view command);
 
 // The text strictly between the first and the last occurrence of `c`; the
 // whole text when `c` does not occur; empty when it occurs once. A view into
 // `text`.
-std::string_view BetweenChars(std::string_view text, char c);
+std::string_view betweenChars(std::string_view text, char c);
 
-// Argument n (from 1): BetweenChars with '"' of field n of the command cut
+// Argument n (from 1): betweenChars with '"' of field n of the command cut
 // at "==" (SplitField). A field that does not exist reads as empty.
-std::string GetArgument(int n, std::string_view command);
+std::string commandArgument(int n, std::string_view command);
 
 // The page path of a LOADHTML command relative to the executable's folder:
 // `pagePath` without its first (length of F - length of N) characters, where
 // F is `indexPath` up to its last backslash and N the name of the folder that
 // holds the index page; empty when nothing is left. Throws
 // listIndexError(-1) when `indexPath` has no backslash or only a final one.
-std::string PageRelativePath(std::string_view indexPath, std::string_view pagePath);
+std::string pageRelativePath(std::string_view indexPath, std::string_view pagePath);
 
 // Replaces "[Dir]", "[WindowsDir]" and "[SystemDir]", in that order, every
 // occurrence, letter case ignored, by the folders given, each ending in a

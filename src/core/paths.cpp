@@ -8,7 +8,7 @@
 
 namespace palomith {
 
-std::string AddTrailingBackslash(std::string_view text)
+std::string addTrailingBackslash(std::string_view text)
 {
     std::string out(text);
     if (out.empty() || out.back() != '\\')
@@ -16,7 +16,7 @@ std::string AddTrailingBackslash(std::string_view text)
     return out;
 }
 
-std::string IndexRelativePath(std::string_view path)
+std::string indexRelativePath(std::string_view path)
 {
     std::vector<std::string> pieces = splitOn(path, "\\");
     if (!pieces.empty() && pieces.back().empty())
@@ -27,7 +27,7 @@ std::string IndexRelativePath(std::string_view path)
 
     const auto nameStart = path.find_last_of("\\:");
     const std::string_view name = nameStart == std::string_view::npos ? path : path.substr(nameStart + 1);
-    return AddTrailingBackslash(pieces[static_cast<std::size_t>(second)]) + std::string(name);
+    return addTrailingBackslash(pieces[static_cast<std::size_t>(second)]) + std::string(name);
 }
 
 std::filesystem::path pathFromUtf8(std::string_view text)
@@ -72,7 +72,7 @@ std::filesystem::path resolveBookPath(const std::filesystem::path& folder, std::
     return result;
 }
 
-bool PathExists(const std::filesystem::path& path)
+bool pathExists(const std::filesystem::path& path)
 {
     std::error_code ec;
     return std::filesystem::exists(path, ec);

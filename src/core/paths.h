@@ -11,12 +11,12 @@
 namespace palomith {
 
 // Appends "\" unless the text already ends with it; "" gives "\".
-std::string AddTrailingBackslash(std::string_view text);
+std::string addTrailingBackslash(std::string_view text);
 
 // The last folder name and the file name of a configured page path, joined by
 // a backslash: "C:\a\b\index.htm" gives "b\index.htm". Throws
 // "List index out of bounds (-1)" for a path with no backslash.
-std::string IndexRelativePath(std::string_view path);
+std::string indexRelativePath(std::string_view path);
 
 // Turns a book-relative Windows path ("data\index.htm") into a native path
 // below `folder`. Each piece is matched exactly first; when that entry is
@@ -27,7 +27,7 @@ std::string IndexRelativePath(std::string_view path);
 std::filesystem::path resolveBookPath(const std::filesystem::path& folder, std::string_view relativePath);
 
 // True when the path names an existing entry, file or folder alike.
-bool PathExists(const std::filesystem::path& path);
+bool pathExists(const std::filesystem::path& path);
 
 // A UTF-8 text as a filesystem path, on every platform.
 std::filesystem::path pathFromUtf8(std::string_view text);

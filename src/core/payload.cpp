@@ -361,17 +361,17 @@ std::array<unsigned char, kTrailerSize> makeTrailer(std::int32_t offset, std::in
     return trailer;
 }
 
-TPayload::TPayload(fs::path fileName)
+BookFile::BookFile(fs::path fileName)
     : m_fileName(std::move(fileName))
 {
 }
 
-bool TPayload::HasData() const
+bool BookFile::hasSettings() const
 {
-    return DataSize() > 0;
+    return settingsSize() > 0;
 }
 
-std::int32_t TPayload::DataSize() const
+std::int32_t BookFile::settingsSize() const
 {
     return withOpenFile(m_fileName, [](ReadFile& file) {
         const Trailer trailer = ReadTrailer(file, file.size());
@@ -379,7 +379,7 @@ std::int32_t TPayload::DataSize() const
     });
 }
 
-void TPayload::ReadData(std::span<char> buffer) const
+void BookFile::readSettings(std::span<char> buffer) const
 {
     withOpenFile(m_fileName, [&](ReadFile& file) {
         const std::int64_t size = file.size();
@@ -396,7 +396,7 @@ void TPayload::ReadData(std::span<char> buffer) const
     });
 }
 
-std::string TPayload::ReadBlock() const
+std::string BookFile::readSettingsBlock() const
 {
     return withOpenFile(m_fileName, [](ReadFile& file) {
         const std::int64_t size = file.size();

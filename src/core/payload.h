@@ -32,27 +32,27 @@ std::array<unsigned char, kTrailerSize> makeTrailer(std::int32_t offset, std::in
 // (read only, existing files only, shared with writers so the running
 // executable can be read) and closes it again; the object holds no open file.
 // Every failed file step throws InOutError with a readable message.
-class TPayload {
+class BookFile {
 public:
-    explicit TPayload(std::filesystem::path fileName);
+    explicit BookFile(std::filesystem::path fileName);
 
-    // DataSize() > 0.
-    bool HasData() const;
+    // settingsSize() > 0.
+    bool hasSettings() const;
 
     // The stored block length when the trailer's marker matches (it may be 0
     // or negative), else 0.
-    std::int32_t DataSize() const;
+    std::int32_t settingsSize() const;
 
     // Fills `buffer` with the block; writes nothing when there is no block.
     // Offset and length are checked against the file's size before anything
     // is read: a block that does not lie inside the file throws InOutError,
     // as does a buffer smaller than the block.
-    void ReadData(std::span<char> buffer) const;
+    void readSettings(std::span<char> buffer) const;
 
     // The block as a text, or empty when there is none. The length is checked
     // against the file's size before the text is made, so a corrupt trailer
     // never makes this allocate more than the file holds.
-    std::string ReadBlock() const;
+    std::string readSettingsBlock() const;
 
     const std::filesystem::path& fileName() const { return m_fileName; }
 

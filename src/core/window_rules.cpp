@@ -11,14 +11,14 @@ Point centerOnScreen(int screenWidth, int screenHeight, int windowWidth, int win
     return Point{(screenWidth - windowWidth) / 2, (screenHeight - windowHeight) / 2};
 }
 
-bool CoversScreen(std::string_view widthText, std::string_view heightText, int screenWidth, int screenHeight)
+bool coversScreen(std::string_view widthText, std::string_view heightText, int screenWidth, int screenHeight)
 {
     if (strToInt(widthText) < screenWidth)
         return false;
     return strToInt(heightText) >= screenHeight;
 }
 
-std::string RandomStem()
+std::string randomStem()
 {
     static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     std::random_device source;

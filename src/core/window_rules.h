@@ -21,9 +21,9 @@ Point centerOnScreen(int screenWidth, int screenHeight, int windowWidth, int win
 // Whether the configured size reaches the screen size in both directions.
 // The width text is converted first; the height text is converted only when
 // the width reaches the screen width. Conversion failures throw.
-bool CoversScreen(std::string_view widthText, std::string_view heightText, int screenWidth, int screenHeight);
+bool coversScreen(std::string_view widthText, std::string_view heightText, int screenWidth, int screenHeight);
 
 // Six letters A to Z, drawn from the system's random source.
-std::string RandomStem();
+std::string randomStem();
 
 } // namespace palomith

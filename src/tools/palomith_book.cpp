@@ -142,7 +142,7 @@ std::vector<std::string> checkSettings(const std::string& block, const fs::path&
         // The viewer looks for the index page in the folder named on line 10.
         std::string relative;
         try {
-            relative = IndexRelativePath(lines[10]);
+            relative = indexRelativePath(lines[10]);
         } catch (const Error&) {
             notes.push_back("the index page path (settings line 10) has no folder: \"" + cp1252ToUtf8(lines[10]) + "\"");
         }
@@ -157,7 +157,7 @@ std::vector<std::string> checkSettings(const std::string& block, const fs::path&
             }
         }
     }
-    if (TPayload(viewer).DataSize() != 0)
+    if (BookFile(viewer).settingsSize() != 0)
         notes.push_back("the viewer already carries a settings trailer; the new block is appended after it");
     return notes;
 }
@@ -197,7 +197,7 @@ int runShow(const std::vector<std::string>& args)
     if (args.size() != 1)
         throw UsageError("show needs exactly one book file");
     const fs::path book = args[0];
-    const std::string block = TPayload(book).ReadBlock();
+    const std::string block = BookFile(book).readSettingsBlock();
     if (block.empty()) {
         std::cout << book.string() << " has no settings block\n";
         return kExitNoBlock;

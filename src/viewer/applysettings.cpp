@@ -117,7 +117,7 @@ void Tform_apresentacao::ApplySettings()
     const QString title = fromBook(line(L::title));
     Dialogs::setApplicationTitle(title);                       // 1
     f.startup_actions = line(L::startup_actions);              // 2
-    f.menu_file_stem = palomith::RandomStem();                 // 3
+    f.menu_file_stem = palomith::randomStem();                 // 3
     setWindowTitle(title);                                     // 4
     gradiente->setStartColor(toQColor(palomith::colourFromName(line(L::gradient_start_color)), palette())); // 5
     ApplyTitleFont();                                          // 6
@@ -131,7 +131,7 @@ void Tform_apresentacao::ApplySettings()
     resize(width(), intLine(L::window_height));                // 9
     CenterOnScreen();                                          // 10
     const QSize screen = primaryScreenSize();
-    if (palomith::CoversScreen(line(L::window_width), line(L::window_height), screen.width(), screen.height()))
+    if (palomith::coversScreen(line(L::window_width), line(L::window_height), screen.width(), screen.height()))
         settings_lines->replaceLine(L::start_maximized, "1");  // 11
     const std::string& borderMode = line(L::border_mode);
     if (borderMode != "2")                                     // 12
@@ -215,7 +215,7 @@ void Tform_apresentacao::ApplySettings()
     }
     if (borderMode == "2")                                     // 40
         setWindowStateFromLine3();
-    palomith::ExecuteActions(f.startup_actions, *this);        // 41
+    palomith::executeActions(f.startup_actions, *this);        // 41
 }
 
 void Tform_apresentacao::writeMenuFile()
@@ -226,7 +226,7 @@ void Tform_apresentacao::writeMenuFile()
     QString lastError;
     for (int attempt = 0; attempt < 8; ++attempt) {
         if (attempt > 0)
-            m_fields.menu_file_stem = palomith::RandomStem();
+            m_fields.menu_file_stem = palomith::randomStem();
         QFile file(menuFilePath());
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
             lastError = file.errorString();

@@ -70,7 +70,7 @@ void Tform_apresentacao::WebBeforeNavigate2(const QUrl& url, bool, bool* cancel)
     // must not run there, so they run as soon as the engine has returned.
     const std::string actions = palomith::decodeActionAddress(text);
     QTimer::singleShot(0, this, [this, actions] {
-        Dialogs::guarded(this, [&] { palomith::ExecuteActions(actions, *this); });
+        Dialogs::guarded(this, [&] { palomith::executeActions(actions, *this); });
     });
 }
 

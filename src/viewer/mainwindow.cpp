@@ -186,18 +186,18 @@ QString Tform_apresentacao::menuFilePath() const
 
 void Tform_apresentacao::FormCreate()
 {
-    const palomith::TPayload payload(m_executablePath.toStdString());
-    if (!payload.HasData())
+    const palomith::BookFile payload(m_executablePath.toStdString());
+    if (!payload.hasSettings())
         return;
 
     // Released on every path, also when an error escapes.
-    settings_lines = std::make_unique<palomith::SettingsText>(payload.ReadBlock());
+    settings_lines = std::make_unique<palomith::SettingsText>(payload.readSettingsBlock());
     ApplySettings();
     settings_lines.reset();
 
-    const std::string relative = palomith::cp1252ToUtf8(palomith::IndexRelativePath(m_fields.index_path));
+    const std::string relative = palomith::cp1252ToUtf8(palomith::indexRelativePath(m_fields.index_path));
     const std::filesystem::path index = palomith::resolveBookPath(bookFolder().toStdString(), relative);
-    if (palomith::PathExists(index)) {
+    if (palomith::pathExists(index)) {
         Web->Navigate(QUrl::fromLocalFile(QString::fromStdString(index.string())));
         return;
     }

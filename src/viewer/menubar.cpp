@@ -101,7 +101,7 @@ void Tform_apresentacao::BuildMenu()
 void Tform_apresentacao::MenuItemClick(const QString& itemName)
 {
     const palomith::Profile profile = palomith::Profile::load(menuFilePath().toStdString());
-    palomith::ExecuteActions(palomith::menuAction(profile, itemName.toStdString()), *this);
+    palomith::executeActions(palomith::menuAction(profile, itemName.toStdString()), *this);
 }
 
 void Tform_apresentacao::syncMenuBar()

@@ -15,7 +15,7 @@ void Tform_apresentacao::b_homeClick()
 {
     const bool alternate = palomith::strToBool(m_fields.alt_home_on);
     const std::string& target = (alternate && !m_fields.alt_home_path.empty()) ? m_fields.alt_home_path : m_fields.index_path;
-    navigateBookPath(palomith::IndexRelativePath(target));
+    navigateBookPath(palomith::indexRelativePath(target));
 }
 
 void Tform_apresentacao::b_voltaClick()

@@ -126,7 +126,7 @@ private:
 Log run(const std::string& actionText)
 {
     RecordingTarget target;
-    ExecuteActions(actionText, target);
+    executeActions(actionText, target);
     return target.log;
 }
 
@@ -146,7 +146,7 @@ void expectRuns(const std::vector<RunCase>& cases)
 } // namespace
 
 // Every word of the command table reaches its operation with its arguments.
-TEST(ExecuteActions, EveryCommandWordDispatches)
+TEST(executeActions, EveryCommandWordDispatches)
 {
     expectRuns({
         {R"(MESSAGE "Notice"=="Hello")", {"message:Notice|Hello"}},
@@ -184,7 +184,7 @@ TEST(ExecuteActions, EveryCommandWordDispatches)
     });
 }
 
-TEST(ExecuteActions, CommandWordsIgnoreLetterCaseButNotParentheses)
+TEST(executeActions, CommandWordsIgnoreLetterCaseButNotParentheses)
 {
     expectRuns({
         {"webhome()", {"click:Home"}},
@@ -202,7 +202,7 @@ TEST(ExecuteActions, CommandWordsIgnoreLetterCaseButNotParentheses)
     });
 }
 
-TEST(ExecuteActions, ArgumentsComeFromBetweenTheOuterQuotes)
+TEST(executeActions, ArgumentsComeFromBetweenTheOuterQuotes)
 {
     expectRuns({
         // Word glued to its quote: the word is the whole command, not in the table.
@@ -223,7 +223,7 @@ TEST(ExecuteActions, ArgumentsComeFromBetweenTheOuterQuotes)
     });
 }
 
-TEST(ExecuteActions, SeparatorsHaveNoEscape)
+TEST(executeActions, SeparatorsHaveNoEscape)
 {
     expectRuns({
         // "==" inside an argument ends its field: both fields then hold one quote.
@@ -244,7 +244,7 @@ TEST(ExecuteActions, SeparatorsHaveNoEscape)
     });
 }
 
-TEST(ExecuteActions, BlanksAndControlCharactersAroundCommandsAreIgnored)
+TEST(executeActions, BlanksAndControlCharactersAroundCommandsAreIgnored)
 {
     expectRuns({
         {" \t\r\nWEBHOME() \r\n", {"click:Home"}},
@@ -257,7 +257,7 @@ TEST(ExecuteActions, BlanksAndControlCharactersAroundCommandsAreIgnored)
     });
 }
 
-TEST(ExecuteActions, LongCommandIsCutAt255Characters)
+TEST(executeActions, LongCommandIsCutAt255Characters)
 {
     // The first printable character starts the count: leading blanks are free.
     const std::string prefix = R"(MESSAGE "T"==")";
@@ -273,7 +273,7 @@ TEST(ExecuteActions, LongCommandIsCutAt255Characters)
     EXPECT_EQ(run(tooLong + std::string(300, 'y') + "-@-WEBSTOP"), (Log{"message:T|", "webStop"}));
 }
 
-TEST(ExecuteActions, ButtonNamesAreExactAndCaseSensitive)
+TEST(executeActions, ButtonNamesAreExactAndCaseSensitive)
 {
     const std::vector<std::pair<std::string, std::string>> names{
         {"BUTTON_HOME", "Home"},   {"BUTTON_COPY", "Copy"},   {"BUTTON_SELECTALL", "SelectAll"},
@@ -295,22 +295,22 @@ TEST(ExecuteActions, ButtonNamesAreExactAndCaseSensitive)
     });
 }
 
-TEST(ExecuteActions, BackAndForwardFollowTheirButtonsEnabledState)
+TEST(executeActions, BackAndForwardFollowTheirButtonsEnabledState)
 {
     RecordingTarget target;
     target.disabled = {Button::Back, Button::Forward};
-    ExecuteActions("WEBBACK()-@-WEBNEXT()", target);
+    executeActions("WEBBACK()-@-WEBNEXT()", target);
     EXPECT_TRUE(target.log.empty());
 
     target.disabled = {Button::Forward};
-    ExecuteActions("WEBBACK()-@-WEBNEXT()", target);
+    executeActions("WEBBACK()-@-WEBNEXT()", target);
     EXPECT_EQ(target.log, (Log{"click:Back"}));
 }
 
-TEST(ExecuteActions, OtherButtonsArePressedWhetherEnabledOrShown)
+TEST(executeActions, OtherButtonsArePressedWhetherEnabledOrShown)
 {
     RecordingTarget target;
-    ExecuteActions("DISABLEBUTTONNAVIGATION \"BUTTON_HOME\"-@-HIDEBUTTONSNAVIGATIONS()-@-"
+    executeActions("DISABLEBUTTONNAVIGATION \"BUTTON_HOME\"-@-HIDEBUTTONSNAVIGATIONS()-@-"
                    "WEBHOME()-@-WEBREFRESH()-@-WEBSELECTALL()-@-WEBSELECTIONCOPY()-@-WEBPRINTPAGE()-@-"
                    "SHOWFORMABOUT()",
                    target);
@@ -318,38 +318,38 @@ TEST(ExecuteActions, OtherButtonsArePressedWhetherEnabledOrShown)
                                "click:Copy", "click:Print", "click:About"}));
 }
 
-TEST(ExecuteActions, ToggleCommandsFlipTheBarsEachTime)
+TEST(executeActions, ToggleCommandsFlipTheBarsEachTime)
 {
     RecordingTarget target;
     target.visible[Bar::ToolBar] = false;
-    ExecuteActions("SHOWORHIDEBUTTONSNAVIGATIONS()-@-SHOWORHIDESTATUSBAR()-@-"
+    executeActions("SHOWORHIDEBUTTONSNAVIGATIONS()-@-SHOWORHIDESTATUSBAR()-@-"
                    "SHOWORHIDEBUTTONSNAVIGATIONS()-@-SHOWORHIDESTATUSBAR()",
                    target);
     EXPECT_EQ(target.log, (Log{"show:ToolBar", "hide:StatusBar", "hide:ToolBar", "show:StatusBar"}));
 }
 
-TEST(ExecuteActions, ApplicationExitClosesAndEndsTheRunSilently)
+TEST(executeActions, ApplicationExitClosesAndEndsTheRunSilently)
 {
     {
         RecordingTarget target;
-        EXPECT_THROW(ExecuteActions(R"(MESSAGE "Bye"=="See you"-@-APPLICATIONEXIT()-@-WEBHOME())", target),
+        EXPECT_THROW(executeActions(R"(MESSAGE "Bye"=="See you"-@-APPLICATIONEXIT()-@-WEBHOME())", target),
                      SilentStop);
         EXPECT_EQ(target.log, (Log{"message:Bye|See you", "close"}));
     }
     {
         RecordingTarget target;
-        EXPECT_THROW(ExecuteActions(R"(applicationexit()-@-MESSAGE "Bye"=="See you")", target), SilentStop);
+        EXPECT_THROW(executeActions(R"(applicationexit()-@-MESSAGE "Bye"=="See you")", target), SilentStop);
         EXPECT_EQ(target.log, (Log{"close"}));
     }
     {
         // Without parentheses it is no command at all.
         RecordingTarget target;
-        EXPECT_NO_THROW(ExecuteActions("APPLICATIONEXIT-@-WEBSTOP", target));
+        EXPECT_NO_THROW(executeActions("APPLICATIONEXIT-@-WEBSTOP", target));
         EXPECT_EQ(target.log, (Log{"webStop"}));
     }
 }
 
-TEST(ExecuteActions, MenuItemAddressesNeedOneOrTwoUnderscores)
+TEST(executeActions, MenuItemAddressesNeedOneOrTwoUnderscores)
 {
     expectRuns({
         {R"(DISABLEMENUITEM "MENUx1")", {}},
@@ -367,7 +367,7 @@ TEST(ExecuteActions, MenuItemAddressesNeedOneOrTwoUnderscores)
     });
 }
 
-TEST(ExecuteActions, MenuItemAddressWithABadNumberFailsAndStopsTheRun)
+TEST(executeActions, MenuItemAddressWithABadNumberFailsAndStopsTheRun)
 {
     const std::vector<std::pair<std::string, std::string>> cases{
         {R"(DISABLEMENUITEM "MENUx1_a")", "'a' is not a valid integer value"},
@@ -380,7 +380,7 @@ TEST(ExecuteActions, MenuItemAddressWithABadNumberFailsAndStopsTheRun)
         SCOPED_TRACE(command);
         RecordingTarget target;
         try {
-            ExecuteActions("WEBSTOP-@-" + command + "-@-WEBHOME()", target);
+            executeActions("WEBSTOP-@-" + command + "-@-WEBHOME()", target);
             ADD_FAILURE() << "no error";
         } catch (const ConvertError& e) {
             EXPECT_EQ(std::string(e.what()), message);
@@ -389,11 +389,11 @@ TEST(ExecuteActions, MenuItemAddressWithABadNumberFailsAndStopsTheRun)
     }
 }
 
-TEST(ExecuteActions, TargetErrorsEndTheRunAndKeepEarlierEffects)
+TEST(executeActions, TargetErrorsEndTheRunAndKeepEarlierEffects)
 {
     RecordingTarget target;
     try {
-        ExecuteActions(R"(HIDESTATUSBAR()-@-DISABLEMENUITEM "MENUx0_9"-@-WEBHOME())", target);
+        executeActions(R"(HIDESTATUSBAR()-@-DISABLEMENUITEM "MENUx0_9"-@-WEBHOME())", target);
         ADD_FAILURE() << "no error";
     } catch (const IndexError& e) {
         EXPECT_EQ(std::string(e.what()), "List index out of bounds (9)");
@@ -402,18 +402,18 @@ TEST(ExecuteActions, TargetErrorsEndTheRunAndKeepEarlierEffects)
     EXPECT_FALSE(target.visible[Bar::StatusBar]);
 }
 
-TEST(ExecuteActions, LoadHtmlMapsThePageBesideTheExecutable)
+TEST(executeActions, LoadHtmlMapsThePageBesideTheExecutable)
 {
     RecordingTarget target;
     target.index = R"(data\index.htm)";
-    ExecuteActions(R"(LOADHTML "data\p2.htm"-@-LOADHTML "D:\Other\x.htm")", target);
+    executeActions(R"(LOADHTML "data\p2.htm"-@-LOADHTML "D:\Other\x.htm")", target);
     EXPECT_EQ(target.log, (Log{"navigate:data\\p2.htm", "navigate:D:\\Other\\x.htm"}));
 
     // An index path without a folder makes the command fail before navigating.
     target.log.clear();
     target.index = "index.htm";
     try {
-        ExecuteActions(R"(WEBSTOP-@-LOADHTML "data\p2.htm"-@-WEBHOME())", target);
+        executeActions(R"(WEBSTOP-@-LOADHTML "data\p2.htm"-@-WEBHOME())", target);
         ADD_FAILURE() << "no error";
     } catch (const IndexError& e) {
         EXPECT_EQ(std::string(e.what()), "List index out of bounds (-1)");
@@ -421,10 +421,10 @@ TEST(ExecuteActions, LoadHtmlMapsThePageBesideTheExecutable)
     EXPECT_EQ(target.log, (Log{"webStop"}));
 }
 
-TEST(ExecuteActions, ExecuteOrOpenFileReplacesPlaceholdersInTheFileOnly)
+TEST(executeActions, ExecuteOrOpenFileReplacesPlaceholdersInTheFileOnly)
 {
     RecordingTarget target;
-    ExecuteActions(R"(EXECUTEOROPENFILE "[dir]a.exe"=="[Dir]b.txt [SYSTEMDIR]")"
+    executeActions(R"(EXECUTEOROPENFILE "[dir]a.exe"=="[Dir]b.txt [SYSTEMDIR]")"
                    R"(-@-EXECUTEOROPENFILE "[WINDOWSDIR]notepad.exe [DIR]x [sYsTeMdIr]y")"
                    R"(-@-EXECUTEOROPENFILE "readme.txt")",
                    target);
@@ -435,7 +435,7 @@ TEST(ExecuteActions, ExecuteOrOpenFileReplacesPlaceholdersInTheFileOnly)
                           }));
 }
 
-TEST(TrimNonPrintable, SkipsCutsAndStrips)
+TEST(trimNonPrintable, SkipsCutsAndStrips)
 {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"", ""},
@@ -452,11 +452,11 @@ TEST(TrimNonPrintable, SkipsCutsAndStrips)
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(TrimNonPrintable(text), expected);
+        EXPECT_EQ(trimNonPrintable(text), expected);
     }
 }
 
-TEST(GetCommandWord, TakesTheTextBeforeTheFirstSpaceUpperCased)
+TEST(commandWord, TakesTheTextBeforeTheFirstSpaceUpperCased)
 {
     const std::vector<std::pair<std::string, std::string>> cases{
         {"webhome()", "WEBHOME()"},
@@ -468,11 +468,11 @@ TEST(GetCommandWord, TakesTheTextBeforeTheFirstSpaceUpperCased)
     };
     for (const auto& [command, word] : cases) {
         SCOPED_TRACE(command);
-        EXPECT_EQ(GetCommandWord(command), word);
+        EXPECT_EQ(commandWord(command), word);
     }
 }
 
-TEST(BetweenChars, TakesTheTextBetweenFirstAndLastOccurrence)
+TEST(betweenChars, TakesTheTextBetweenFirstAndLastOccurrence)
 {
     const std::vector<std::pair<std::string, std::string>> cases{
         {R"(MESSAGE "a")", "a"},
@@ -484,24 +484,24 @@ TEST(BetweenChars, TakesTheTextBetweenFirstAndLastOccurrence)
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(BetweenChars(text, '"'), expected);
+        EXPECT_EQ(betweenChars(text, '"'), expected);
     }
-    EXPECT_EQ(BetweenChars("(a)(b)", ')'), "(b");
+    EXPECT_EQ(betweenChars("(a)(b)", ')'), "(b");
 }
 
-TEST(GetArgument, TakesFieldNBetweenQuotes)
+TEST(commandArgument, TakesFieldNBetweenQuotes)
 {
     const std::string command = R"(MESSAGE "One"=="Two"==Three===="Five")";
-    EXPECT_EQ(GetArgument(1, command), "One");
-    EXPECT_EQ(GetArgument(2, command), "Two");
-    EXPECT_EQ(GetArgument(3, command), "Three");
-    EXPECT_EQ(GetArgument(4, command), "");
-    EXPECT_EQ(GetArgument(5, command), "Five");
-    EXPECT_EQ(GetArgument(6, command), "");
-    EXPECT_EQ(GetArgument(1, "WEBLINK"), "WEBLINK");
+    EXPECT_EQ(commandArgument(1, command), "One");
+    EXPECT_EQ(commandArgument(2, command), "Two");
+    EXPECT_EQ(commandArgument(3, command), "Three");
+    EXPECT_EQ(commandArgument(4, command), "");
+    EXPECT_EQ(commandArgument(5, command), "Five");
+    EXPECT_EQ(commandArgument(6, command), "");
+    EXPECT_EQ(commandArgument(1, "WEBLINK"), "WEBLINK");
 }
 
-TEST(PageRelativePath, KeepsThePartFromTheIndexFolderOn)
+TEST(pageRelativePath, KeepsThePartFromTheIndexFolderOn)
 {
     struct Case {
         std::string index, page, expected;
@@ -526,16 +526,16 @@ TEST(PageRelativePath, KeepsThePartFromTheIndexFolderOn)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index + " + " + c.page);
-        EXPECT_EQ(PageRelativePath(c.index, c.page), c.expected);
+        EXPECT_EQ(pageRelativePath(c.index, c.page), c.expected);
     }
 }
 
-TEST(PageRelativePath, FailsWithoutAFolderInTheIndexPath)
+TEST(pageRelativePath, FailsWithoutAFolderInTheIndexPath)
 {
     for (const std::string index : {"index.htm", "", "data\\"}) {
         SCOPED_TRACE(index);
         try {
-            PageRelativePath(index, "data\\p.htm");
+            pageRelativePath(index, "data\\p.htm");
             ADD_FAILURE() << "no error";
         } catch (const IndexError& e) {
             EXPECT_EQ(std::string(e.what()), "List index out of bounds (-1)");

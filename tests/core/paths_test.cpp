@@ -9,11 +9,11 @@
 using namespace palomith;
 namespace fs = std::filesystem;
 
-TEST(Paths, AddTrailingBackslash)
+TEST(Paths, addTrailingBackslash)
 {
-    EXPECT_EQ(AddTrailingBackslash(""), "\\");
-    EXPECT_EQ(AddTrailingBackslash("data"), "data\\");
-    EXPECT_EQ(AddTrailingBackslash("data\\"), "data\\");
+    EXPECT_EQ(addTrailingBackslash(""), "\\");
+    EXPECT_EQ(addTrailingBackslash("data"), "data\\");
+    EXPECT_EQ(addTrailingBackslash("data\\"), "data\\");
 }
 
 struct IndexCase {
@@ -25,7 +25,7 @@ class IndexRelativePathTest : public testing::TestWithParam<IndexCase> {};
 
 TEST_P(IndexRelativePathTest, KeepsFolderAndFileName)
 {
-    EXPECT_EQ(IndexRelativePath(GetParam().path), GetParam().expected);
+    EXPECT_EQ(indexRelativePath(GetParam().path), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, IndexRelativePathTest, testing::Values(
@@ -42,7 +42,7 @@ TEST(Paths, IndexRelativePathWithoutBackslashFails)
 {
     for (const char* path : {"index.htm", "C:index.htm", ""}) {
         try {
-            IndexRelativePath(path);
+            indexRelativePath(path);
             ADD_FAILURE() << path;
         } catch (const IndexError& e) {
             EXPECT_STREQ(e.what(), std::string(path).empty() ? "List index out of bounds (-2)"
@@ -69,12 +69,12 @@ TEST_F(ResolveBookPath, FindsEntriesIgnoringLetterCase)
     EXPECT_EQ(resolveBookPath(root, "data\\index.htm"), root / "Data" / "Index.HTM");
     EXPECT_EQ(resolveBookPath(root, "DATA\\sub\\P\xc3\xa1GINA.htm"), root / "Data" / "Sub" / "p\xc3\xa1gina.htm");
     EXPECT_EQ(resolveBookPath(root, "\\Data\\Index.HTM"), root / "Data" / "Index.HTM");
-    EXPECT_TRUE(PathExists(resolveBookPath(root, "data\\")));
+    EXPECT_TRUE(pathExists(resolveBookPath(root, "data\\")));
 }
 
 TEST_F(ResolveBookPath, KeepsMissingPiecesAsWritten)
 {
     const fs::path p = resolveBookPath(root, "data\\missing.htm");
     EXPECT_EQ(p, root / "Data" / "missing.htm");
-    EXPECT_FALSE(PathExists(p));
+    EXPECT_FALSE(pathExists(p));
 }

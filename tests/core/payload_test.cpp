@@ -179,10 +179,10 @@ class PayloadRead : public PayloadFile, public ::testing::WithParamInterface<Rea
 TEST_P(PayloadRead, ReadsOnlyWhatTheTrailerAndFileAllow)
 {
     const ReadCase& c = GetParam();
-    const TPayload payload(make(c.content));
+    const BookFile payload(make(c.content));
 
-    EXPECT_EQ(payload.DataSize(), c.dataSize);
-    EXPECT_EQ(payload.HasData(), c.dataSize > 0);
+    EXPECT_EQ(payload.settingsSize(), c.dataSize);
+    EXPECT_EQ(payload.hasSettings(), c.dataSize > 0);
 
     // A buffer sized for the block (never for a corrupt huge length), with
     // room behind it that must stay untouched.
@@ -190,20 +190,20 @@ TEST_P(PayloadRead, ReadsOnlyWhatTheTrailerAndFileAllow)
     std::vector<char> buffer(blockSize + 4, '#');
     AllocationWatch watch;
     if (c.block) {
-        EXPECT_EQ(payload.ReadBlock(), *c.block);
-        payload.ReadData(buffer);
+        EXPECT_EQ(payload.readSettingsBlock(), *c.block);
+        payload.readSettings(buffer);
         EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + blockSize), *c.block);
         EXPECT_EQ(std::string(buffer.begin() + blockSize, buffer.end()), "####");
     } else {
         try {
-            payload.ReadBlock();
-            ADD_FAILURE() << "ReadBlock did not throw";
+            payload.readSettingsBlock();
+            ADD_FAILURE() << "readSettingsBlock did not throw";
         } catch (const InOutError& e) {
             EXPECT_NE(std::string(e.what()).find(c.messagePart), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find(payload.fileName().filename().string()), std::string::npos)
                 << e.what();
         }
-        EXPECT_THROW(payload.ReadData(buffer), InOutError);
+        EXPECT_THROW(payload.readSettings(buffer), InOutError);
         EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "####");
     }
     // File buffers and messages aside, nothing near a corrupt length.
@@ -219,27 +219,27 @@ TEST_F(PayloadFile, AnyChangedMarkerByteMeansNoBlock)
     for (std::size_t i = 0; i < kPayloadMarker.size(); ++i) {
         std::string bad = good;
         bad[3 + i] = static_cast<char>(bad[3 + i] ^ 0x01);
-        const TPayload payload(make(bad));
-        EXPECT_EQ(payload.DataSize(), 0) << "byte " << i;
-        EXPECT_EQ(payload.ReadBlock(), "") << "byte " << i;
+        const BookFile payload(make(bad));
+        EXPECT_EQ(payload.settingsSize(), 0) << "byte " << i;
+        EXPECT_EQ(payload.readSettingsBlock(), "") << "byte " << i;
     }
 }
 
 TEST_F(PayloadFile, BufferSmallerThanTheBlockIsRefused)
 {
-    const TPayload payload(make("hello" + trailer(0, 5)));
+    const BookFile payload(make("hello" + trailer(0, 5)));
     std::vector<char> buffer(4, '#');
-    EXPECT_THROW(payload.ReadData(buffer), InOutError);
+    EXPECT_THROW(payload.readSettings(buffer), InOutError);
     EXPECT_EQ(std::string(buffer.begin(), buffer.end()), "####");
 }
 
 TEST_F(PayloadFile, FileThatCannotBeOpenedThrowsNamingIt)
 {
-    const TPayload missing(dir / "missing.exe"); // the constructor touches nothing
+    const BookFile missing(dir / "missing.exe"); // the constructor touches nothing
     std::vector<char> buffer(4);
     for (const auto& call : std::vector<std::function<void()>>{
-             [&] { missing.DataSize(); }, [&] { missing.HasData(); },
-             [&] { missing.ReadData(buffer); }, [&] { missing.ReadBlock(); }}) {
+             [&] { missing.settingsSize(); }, [&] { missing.hasSettings(); },
+             [&] { missing.readSettings(buffer); }, [&] { missing.readSettingsBlock(); }}) {
         try {
             call();
             ADD_FAILURE() << "no error for a missing file";
@@ -249,7 +249,7 @@ TEST_F(PayloadFile, FileThatCannotBeOpenedThrowsNamingIt)
         }
     }
     // A folder opens on some systems but never yields a trailer.
-    EXPECT_THROW(TPayload(dir.path()).DataSize(), InOutError);
+    EXPECT_THROW(BookFile(dir.path()).settingsSize(), InOutError);
 }
 
 TEST_F(PayloadFile, ReadsWhileAnotherHandleWritesTheFile)
@@ -257,18 +257,18 @@ TEST_F(PayloadFile, ReadsWhileAnotherHandleWritesTheFile)
     const fs::path path = make("viewer" + std::string("settings") + trailer(6, 8));
     std::ofstream writer(path, std::ios::binary | std::ios::app);
     ASSERT_TRUE(writer.is_open());
-    EXPECT_EQ(TPayload(path).ReadBlock(), "settings");
+    EXPECT_EQ(BookFile(path).readSettingsBlock(), "settings");
 
     // The reader sees the file as it is now: the trailer is no longer last.
     writer << "more";
     writer.flush();
-    EXPECT_EQ(TPayload(path).DataSize(), 0);
+    EXPECT_EQ(BookFile(path).settingsSize(), 0);
 }
 
 #ifdef __linux__
 TEST(Payload, ReadsTheRunningExecutable)
 {
-    EXPECT_EQ(TPayload("/proc/self/exe").DataSize(), 0);
+    EXPECT_EQ(BookFile("/proc/self/exe").settingsSize(), 0);
 }
 #endif
 
@@ -304,8 +304,8 @@ TEST_F(PayloadFile, WriteBookRoundTripsTheBlockAndReplacesTheOutput)
     EXPECT_EQ(written.substr(0, viewerBytes.size()), viewerBytes);
     EXPECT_EQ(written.substr(written.size() - kTrailerSize),
               trailer(static_cast<std::int32_t>(viewerBytes.size()), static_cast<std::int32_t>(kAccentedBlock.size())));
-    EXPECT_EQ(TPayload(out).ReadBlock(), kAccentedBlock);
-    EXPECT_EQ(TPayload(out).DataSize(), static_cast<std::int32_t>(kAccentedBlock.size()));
+    EXPECT_EQ(BookFile(out).readSettingsBlock(), kAccentedBlock);
+    EXPECT_EQ(BookFile(out).settingsSize(), static_cast<std::int32_t>(kAccentedBlock.size()));
 
     const fs::perms perms = fs::status(out).permissions();
     EXPECT_NE(perms & fs::perms::owner_exec, fs::perms::none);
@@ -327,7 +327,7 @@ TEST_F(PayloadFile, AppendPayloadPointsAtTheFilesFormerEnd)
     const auto secondOffset = static_cast<std::int32_t>(10 + 5 + kTrailerSize);
     EXPECT_EQ(bytes.substr(bytes.size() - kTrailerSize), trailer(secondOffset, 6));
     EXPECT_EQ(bytes.substr(10, 5 + kTrailerSize), "first" + trailer(10, 5));
-    EXPECT_EQ(TPayload(file).ReadBlock(), "second");
+    EXPECT_EQ(BookFile(file).readSettingsBlock(), "second");
     EXPECT_TRUE(fs::is_symlink(dir / "link"));
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::mask, fs::perms::owner_all);
 }

@@ -16,24 +16,24 @@ TEST(WindowRules, CenterOnScreen)
 
 TEST(WindowRules, CoversScreenNeedsBothDirections)
 {
-    EXPECT_TRUE(CoversScreen("1024", "768", 1024, 768));
-    EXPECT_TRUE(CoversScreen("2000", "$400", 1024, 768));
-    EXPECT_FALSE(CoversScreen("1024", "767", 1024, 768));
-    EXPECT_FALSE(CoversScreen("1023", "768", 1024, 768));
+    EXPECT_TRUE(coversScreen("1024", "768", 1024, 768));
+    EXPECT_TRUE(coversScreen("2000", "$400", 1024, 768));
+    EXPECT_FALSE(coversScreen("1024", "767", 1024, 768));
+    EXPECT_FALSE(coversScreen("1023", "768", 1024, 768));
 }
 
 TEST(WindowRules, CoversScreenConvertsHeightOnlyWhenWidthReaches)
 {
-    EXPECT_FALSE(CoversScreen("100", "not a number", 1024, 768));
-    EXPECT_THROW(CoversScreen("1024", "not a number", 1024, 768), ConvertError);
-    EXPECT_THROW(CoversScreen("wide", "768", 1024, 768), ConvertError);
+    EXPECT_FALSE(coversScreen("100", "not a number", 1024, 768));
+    EXPECT_THROW(coversScreen("1024", "not a number", 1024, 768), ConvertError);
+    EXPECT_THROW(coversScreen("wide", "768", 1024, 768), ConvertError);
 }
 
 TEST(WindowRules, RandomStemIsSixCapitalLetters)
 {
     std::set<std::string> seen;
     for (int i = 0; i < 200; ++i) {
-        const std::string stem = RandomStem();
+        const std::string stem = randomStem();
         ASSERT_EQ(stem.size(), 6u);
         for (char c : stem)
             ASSERT_TRUE(c >= 'A' && c <= 'Z') << stem;

@@ -80,7 +80,7 @@ Window openBook(Book& book, const std::vector<std::string>& lines, Wait wait = W
 // the standard error box. Returns whether the run went to its end.
 bool run(Tform_apresentacao& w, const char* actions)
 {
-    return Dialogs::guarded(&w, [&] { palomith::ExecuteActions(actions, w); });
+    return Dialogs::guarded(&w, [&] { palomith::executeActions(actions, w); });
 }
 
 // A book with a menu bar: two menus, a sub-menu under the second item of

@@ -496,7 +496,7 @@ void TestBrowserEvents::floodOfCommandLinksKeepsViewerResponsive()
 
     // The viewer's own doors answer at once.
     flushQueued();
-    palomith::ExecuteActions("MESSAGE \"menu\"==\"ok\"", *v.window);
+    palomith::executeActions("MESSAGE \"menu\"==\"ok\"", *v.window);
     QCOMPARE(dialogs.ofKind(Dialogs::Kind::Message).size(), 1);
 
     // The page's next command runs; the click is repeated once a second at

@@ -366,7 +366,7 @@ void TestMenuBar::itemWithSubItemsRunsItsActionWhenOpened()
     QCOMPARE(dialogs.shown.last().caption, QStringLiteral("abriu"));
 
     // A disabled item opens nothing and runs nothing.
-    palomith::ExecuteActions("DISABLEMENUITEM \"MENUx0_1\"", *w);
+    palomith::executeActions("DISABLEMENUITEM \"MENUx0_1\"", *w);
     QVERIFY(!item(*w, "MENUx0_1")->isEnabled());
     QMenu* sub = item(*w, "MENUx0_1")->menu();
     sub->popup(w->mapToGlobal(QPoint(20, 20)));
@@ -387,13 +387,13 @@ void TestMenuBar::disabledItemRunsNothing()
     };
     for (const Case c : {Case{"MENUx0_0", "MENUx0_0"}, Case{"MENUx0_1_0", "MENUx0_1_0"}}) {
         const int before = messages(dialogs);
-        palomith::ExecuteActions(std::string("DISABLEMENUITEM \"") + c.address + "\"", *w);
+        palomith::executeActions(std::string("DISABLEMENUITEM \"") + c.address + "\"", *w);
         QAction* a = item(*w, c.name);
         QVERIFY(!a->isEnabled());
         a->trigger();
         QCOMPARE(messages(dialogs), before);
 
-        palomith::ExecuteActions(std::string("ENABLEMENUITEM \"") + c.address + "\"", *w);
+        palomith::executeActions(std::string("ENABLEMENUITEM \"") + c.address + "\"", *w);
         item(*w, c.name)->trigger();
         QCOMPARE(messages(dialogs), before + 1);
     }
@@ -406,7 +406,7 @@ void TestMenuBar::renamedItemKeepsItsAction()
     DialogRecorder dialogs;
     auto w = makeViewer(book, {"[GERAL]", "MENU_0=M", "[MENU]", "ITENS_0=A-@-B", "[ACOES]",
                                "MENUx0_0=MESSAGE \"a\"", "MENUx0_1=MESSAGE \"b\""});
-    palomith::ExecuteActions("RENAMEMENUITEM \"MENUx0_0\"==\"&Outro\"", *w);
+    palomith::executeActions("RENAMEMENUITEM \"MENUx0_0\"==\"&Outro\"", *w);
     QAction* renamed = item(*w, "MENUx0_0");
     QCOMPARE(renamed->text(), QStringLiteral("&Outro"));
     renamed->trigger();
@@ -414,7 +414,7 @@ void TestMenuBar::renamedItemKeepsItsAction()
     QCOMPARE(dialogs.shown.last().caption, QStringLiteral("a"));
 
     // After a deletion the names stay with their items.
-    palomith::ExecuteActions("DELETEMENUITEM \"MENUx0_0\"", *w);
+    palomith::executeActions("DELETEMENUITEM \"MENUx0_0\"", *w);
     QVERIFY(!item(*w, "MENUx0_0"));
     item(*w, "MENUx0_1")->trigger();
     QCOMPARE(dialogs.shown.last().caption, QStringLiteral("b"));
