@@ -73,22 +73,22 @@ AboutBox::AboutBox(QWidget* parent)
                         .pixmap(iconSize, iconSize));
     icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
-    m_appnameLabel = makeLabel(QStringLiteral("about_appname"), this);
-    QFont nameFont = m_appnameLabel->font();
+    m_appNameLabel = makeLabel(QStringLiteral("about_appname"), this);
+    QFont nameFont = m_appNameLabel->font();
     nameFont.setBold(true);
-    m_appnameLabel->setFont(nameFont);
+    m_appNameLabel->setFont(nameFont);
     m_versionLabel = makeLabel(QStringLiteral("about_version"), this);
     m_copyrightLabel = makeLabel(QStringLiteral("about_copyright"), this);
     m_descriptionLabel = makeLabel(QStringLiteral("about_description"), this);
     m_descriptionLabel->setWordWrap(true);
     m_linkLabel = makeLinkLabel(QStringLiteral("about_link"), this);
     m_emailLabel = makeLinkLabel(QStringLiteral("about_email"), this);
-    connect(m_linkLabel, &QLabel::linkActivated, this, [this] { openJump(); });
-    connect(m_emailLabel, &QLabel::linkActivated, this, [this] { openEMail(); });
+    connect(m_linkLabel, &QLabel::linkActivated, this, [this] { openLink(); });
+    connect(m_emailLabel, &QLabel::linkActivated, this, [this] { openEmail(); });
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    texts->addWidget(m_appnameLabel);
+    texts->addWidget(m_appNameLabel);
     texts->addWidget(m_versionLabel);
     texts->addWidget(m_copyrightLabel);
     texts->addSpacing(8);
@@ -134,13 +134,13 @@ void AboutBox::setAppNameSize(int points)
     font.setBold(true);
     if (points > 0)
         font.setPointSize(points);
-    m_appnameLabel->setFont(font);
+    m_appNameLabel->setFont(font);
 }
 
-void AboutBox::setAppname(const QString& name)
+void AboutBox::setAppName(const QString& name)
 {
-    m_appname = name;
-    setShownText(m_appnameLabel, name);
+    m_appName = name;
+    setShownText(m_appNameLabel, name);
 }
 
 void AboutBox::setVersion(const QString& version)
@@ -156,21 +156,21 @@ void AboutBox::setDescription(const QString& description)
     setShownText(m_descriptionLabel, m_descriptionLines.join(QLatin1Char('\n')));
 }
 
-void AboutBox::setJump(const QString& link)
+void AboutBox::setLink(const QString& link)
 {
-    m_jump = link;
+    m_link = link;
     setLinkText(m_linkLabel, link);
 }
 
-void AboutBox::setEMail(const QString& address)
+void AboutBox::setEmail(const QString& address)
 {
     m_email = address;
     setLinkText(m_emailLabel, address);
 }
 
-QUrl AboutBox::jumpUrl() const
+QUrl AboutBox::linkUrl() const
 {
-    const QString link = m_jump.trimmed();
+    const QString link = m_link.trimmed();
     if (link.isEmpty())
         return {};
     // "www.site.com" is a web address; "https://..." or "ftp://..." keep
@@ -181,7 +181,7 @@ QUrl AboutBox::jumpUrl() const
     return QUrl(QStringLiteral("http://") + link, QUrl::TolerantMode);
 }
 
-QUrl AboutBox::eMailUrl() const
+QUrl AboutBox::emailUrl() const
 {
     const QString address = m_email.trimmed();
     if (address.isEmpty())
@@ -191,16 +191,16 @@ QUrl AboutBox::eMailUrl() const
     return QUrl(QStringLiteral("mailto:") + address, QUrl::TolerantMode);
 }
 
-void AboutBox::openJump()
+void AboutBox::openLink()
 {
-    const QUrl url = jumpUrl();
+    const QUrl url = linkUrl();
     if (!url.isEmpty())
         Shell::current().openUrl(url);
 }
 
-void AboutBox::openEMail()
+void AboutBox::openEmail()
 {
-    const QUrl url = eMailUrl();
+    const QUrl url = emailUrl();
     if (!url.isEmpty())
         Shell::current().openUrl(url);
 }

@@ -28,8 +28,8 @@ public:
     void setAppNameSize(int points);
     int appNameSize() const { return m_appNameSize; }
 
-    void setAppname(const QString& name);
-    QString appname() const { return m_appname; }
+    void setAppName(const QString& name);
+    QString appName() const { return m_appName; }
 
     void setVersion(const QString& version);
     QString version() const { return m_version; }
@@ -39,30 +39,30 @@ public:
     QString description() const { return m_description; }
     QStringList descriptionLines() const { return m_descriptionLines; }
 
-    void setJump(const QString& link);
-    QString jump() const { return m_jump; }
+    void setLink(const QString& link);
+    QString link() const { return m_link; }
 
-    void setEMail(const QString& address);
-    QString eMail() const { return m_email; }
+    void setEmail(const QString& address);
+    QString email() const { return m_email; }
 
     // What a click on the link and on the address opens.
-    QUrl jumpUrl() const;
-    QUrl eMailUrl() const;
+    QUrl linkUrl() const;
+    QUrl emailUrl() const;
 
 private:
-    void openJump();
-    void openEMail();
+    void openLink();
+    void openEmail();
 
     QString m_copyright;
     int m_appNameSize = 0;
-    QString m_appname;
+    QString m_appName;
     QString m_version;
     QString m_description;
     QStringList m_descriptionLines;
-    QString m_jump;
+    QString m_link;
     QString m_email;
 
-    QLabel* m_appnameLabel;
+    QLabel* m_appNameLabel;
     QLabel* m_versionLabel;
     QLabel* m_copyrightLabel;
     QLabel* m_descriptionLabel;

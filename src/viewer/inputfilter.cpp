@@ -1,15 +1,15 @@
 #include "viewer/inputfilter.h"
 
-#include "viewer/mainwindow.h"
-#include "viewer/webbrowser.h"
+#include "viewer/webview.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-InputFilter::InputFilter(Tform_apresentacao* window)
-    : QObject(window)
-    , m_window(window)
+InputFilter::InputFilter(WebView* view, const InputBlocks& blocks, QObject* parent)
+    : QObject(parent)
+    , m_view(view)
+    , m_blocks(blocks)
 {
     qApp->installEventFilter(this);
 }
@@ -22,30 +22,29 @@ InputFilter::~InputFilter()
 
 bool InputFilter::insidePage(QObject* target) const
 {
-    // The page's widgets are descendants of the view; the view itself (its
-    // outer frame) does not count.
+    // The page's widgets are descendants of the engine's view (the wrapper's
+    // focus proxy); the view itself (its outer frame) does not count.
     auto* widget = qobject_cast<QWidget*>(target);
-    QWidget* view = m_window->Web;
+    QWidget* view = m_view ? m_view->focusProxy() : nullptr;
     return widget && view && widget != view && view->isAncestorOf(widget);
 }
 
 bool InputFilter::eventFilter(QObject* watched, QEvent* event)
 {
-    const auto& f = m_window->fields();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::RightButton && insidePage(watched))
-            return f.block_right_click;
+            return m_blocks.rightClick;
         break;
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         if (!(key->modifiers() & Qt::ControlModifier))
             break;
         switch (key->key()) {
-        case Qt::Key_P: return f.block_ctrl_p;
-        case Qt::Key_C: return f.block_ctrl_c;
-        case Qt::Key_A: return f.block_ctrl_a;
+        case Qt::Key_P: return m_blocks.ctrlP;
+        case Qt::Key_C: return m_blocks.ctrlC;
+        case Qt::Key_A: return m_blocks.ctrlA;
         default: break;
         }
         break;

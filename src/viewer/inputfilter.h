@@ -1,22 +1,31 @@
 #pragma once
-// Sees every input event of the application before its target does, and
-// swallows right-button presses inside the page and Ctrl+P, Ctrl+C and
-// Ctrl+A as the book asks.
+// Keeps chosen keys and right clicks from the page, as the book asks.
+// Installed on the application while it lives.
 
 #include <QObject>
 
-class Tform_apresentacao;
+class WebView;
+
+// What the book takes away from the reader on its pages.
+struct InputBlocks {
+    bool rightClick = false; // right clicks and right double-clicks on the page
+    bool ctrlC = false;
+    bool ctrlP = false;
+    bool ctrlA = false;
+};
 
 class InputFilter : public QObject {
     Q_OBJECT
 public:
-    // Installs itself on the application for the life of `window`.
-    explicit InputFilter(Tform_apresentacao* window);
+    // `blocks` is read at every event, so changes to it take effect at once;
+    // it must outlive the filter.
+    InputFilter(WebView* view, const InputBlocks& blocks, QObject* parent = nullptr);
     ~InputFilter() override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool insidePage(QObject* target) const;
-    Tform_apresentacao* m_window;
+    WebView* m_view;
+    const InputBlocks& m_blocks;
 };

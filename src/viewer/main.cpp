@@ -1,20 +1,20 @@
 // The viewer program: reads the settings block at the end of its own
 // executable and shows the book.
 
-#include "viewer/mainwindow.h"
+#include "viewer/bookwindow.h"
 #include "viewer/startup.h"
-#include "viewer/webbrowser.h"
+#include "viewer/webview.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     prepareWebEngine();
-    WebBrowser::registerSchemes();
+    WebView::registerSchemes();
 
     QApplication app(argc, argv);
-    Tform_apresentacao window(QCoreApplication::applicationFilePath());
-    if (window.terminationRequested())
+    BookWindow window(QCoreApplication::applicationFilePath());
+    if (!window.start())
         return 0;
     window.show();
     return app.exec();

@@ -2,10 +2,17 @@
 // Fixtures for the viewer's tests: books made in a temporary folder, and a
 // recorder that answers every modal dialog instead of a reader.
 
+#include "viewer/bookwindow.h"
 #include "viewer/dialogs.h"
-#include "viewer/webbrowser.h"
+#include "viewer/objectnames.h"
+#include "viewer/webview.h"
+
+#include <QAction>
 
 #include <QApplication>
+#include <QSignalSpy>
+#include <QUrl>
+#include <QVariant>
 #include <QTest>
 
 #include <QList>
@@ -13,10 +20,53 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace testsupport {
+
+using Button = palomith::ActionTarget::Button;
+
+// A book window started as the program starts it, remembering whether
+// start-up asked for the window to be shown.
+class StartedWindow : public BookWindow {
+public:
+    explicit StartedWindow(const QString& executablePath)
+        : BookWindow(executablePath)
+        , m_toBeShown(start())
+    {
+    }
+    // Start-up ended the program instead of showing the window.
+    bool endedAtStart() const { return !m_toBeShown; }
+
+private:
+    bool m_toBeShown;
+};
+
+inline const QObject* objectOf(const QObject* o)
+{
+    return o;
+}
+template <typename T, typename D>
+const QObject* objectOf(const std::unique_ptr<T, D>& o)
+{
+    return o.get();
+}
+
+// A part of a window, found by its object name; null when there is none.
+template <typename T, typename W>
+T* part(const W& window, const char* objectName)
+{
+    return objectOf(window)->template findChild<T*>(QLatin1String(objectName));
+}
+
+// The action of a tool-bar button.
+template <typename W>
+QAction* button(const W& window, Button b)
+{
+    return part<QAction>(window, objectname::button(b));
+}
 
 // The 99 numbered lines of an ordinary book (Windows-1252 texts): normal
 // window 720×480 with a fixed border, every bar and button shown, no
@@ -56,6 +106,65 @@ public:
     QStringList errors() const;
 };
 
+// ---- Waiting on the engine ----
+// Every wait runs the event loop until the awaited signal or answer arrives
+// (or the time limit passes), so the engine's work is never starved by a
+// polling loop.
+
+inline constexpr int kEngineTimeout = 20000;
+
+// Runs everything already queued on the event loop (handlers that the
+// viewer hands to the loop run there).
+void flushQueued();
+
+// Runs a script on the page and blocks in a local event loop until its
+// answer; an invalid QVariant when none came within the time limit.
+QVariant evaluate(WebView* view, const QString& script, int timeout = kEngineTimeout);
+
+// Waits until `view` shows `url` and has finished loading it.
+bool waitForPage(WebView* view, const QUrl& url, int timeout = kEngineTimeout);
+
+// Waits until `spy` has recorded at least `count` signals.
+bool waitForCount(QSignalSpy& spy, int count, int timeout = kEngineTimeout);
+
+// A real mouse click in the middle of the page's element with `id`.
+bool clickElement(WebView* view, const QString& id);
+
+// The settings of a book by their named lines (palomith::line), starting
+// from the ordinary book of defaultSettings().
+class Settings {
+public:
+    Settings();
+    Settings& set(int line, std::string text);
+    // Lines from the menu definition on (after the numbered lines).
+    Settings& withMenu(const std::vector<std::string>& definition);
+    const std::string& get(int line) const;
+    const std::vector<std::string>& lines() const { return m_lines; }
+    operator const std::vector<std::string>&() const { return m_lines; }
+
+private:
+    std::vector<std::string> m_lines;
+};
+
+// A started window on a book, with spies on its view's signals; shown
+// unless told otherwise.
+class Viewer {
+public:
+    explicit Viewer(Book& book, const std::vector<std::string>& lines = defaultSettings(), bool show = true);
+    ~Viewer();
+    StartedWindow& window() const { return *m_window; }
+    WebView* web() const { return m_window->webView(); }
+    // Waits for the `n`-th completed document since the window was made.
+    bool waitForLoad(int n = 1) { return waitForCount(*loads, n); }
+    bool waitForPage(const QUrl& url) { return testsupport::waitForPage(web(), url); }
+    QVariant evaluate(const QString& script) { return testsupport::evaluate(web(), script); }
+    bool click(const QString& id) { return clickElement(web(), id); }
+
+    std::unique_ptr<StartedWindow> m_window;
+    std::unique_ptr<QSignalSpy> loads;       // WebView::loadFinished
+    std::unique_ptr<QSignalSpy> navigations; // WebView::navigationRequested
+};
+
 } // namespace testsupport
 
 // QTEST_MAIN for tests that drive the web engine: the "action" scheme must be
@@ -63,7 +172,7 @@ public:
 #define PALOMITH_TEST_MAIN(TestObject)                 \
     int main(int argc, char** argv)                    \
     {                                                  \
-        WebBrowser::registerSchemes();                 \
+        WebView::registerSchemes();                    \
         QApplication app(argc, argv);                  \
         TestObject tc;                                 \
         QTEST_SET_MAIN_SOURCE_PATH                     \

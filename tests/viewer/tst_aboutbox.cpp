@@ -38,12 +38,12 @@ void TestAboutBox::showsEachValue()
 {
     AboutBox box;
     box.setCaptionTitle(QStringLiteral("Sobre o Livro"));
-    box.setAppname(QStringLiteral("Meu Livro"));
+    box.setAppName(QStringLiteral("Meu Livro"));
     box.setVersion(QStringLiteral("Versão 1.2"));
     box.setCopyright(QStringLiteral("© 2004 Autora"));
     box.setDescription(QStringLiteral("Um livro.\r\n"));
-    box.setJump(QStringLiteral("www.example.org"));
-    box.setEMail(QStringLiteral("autora@example.org"));
+    box.setLink(QStringLiteral("www.example.org"));
+    box.setEmail(QStringLiteral("autora@example.org"));
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
 
@@ -54,12 +54,12 @@ void TestAboutBox::showsEachValue()
         QString shown;
         QString stored;
     } rows[] = {
-        {"about_appname", QStringLiteral("Meu Livro"), box.appname()},
+        {"about_appname", QStringLiteral("Meu Livro"), box.appName()},
         {"about_version", QStringLiteral("Versão 1.2"), box.version()},
         {"about_copyright", QStringLiteral("© 2004 Autora"), box.copyright()},
         {"about_description", QStringLiteral("Um livro."), box.descriptionLines().join('\n')},
-        {"about_link", QStringLiteral("www.example.org"), box.jump()},
-        {"about_email", QStringLiteral("autora@example.org"), box.eMail()},
+        {"about_link", QStringLiteral("www.example.org"), box.link()},
+        {"about_email", QStringLiteral("autora@example.org"), box.email()},
     };
     for (const auto& row : rows) {
         QLabel* shown = label(box, row.name);
@@ -133,7 +133,7 @@ void TestAboutBox::descriptionLines()
 void TestAboutBox::appNameSize()
 {
     AboutBox box;
-    box.setAppname(QStringLiteral("Livro"));
+    box.setAppName(QStringLiteral("Livro"));
     const int standard = label(box, "about_appname")->font().pointSize();
 
     box.setAppNameSize(22);
@@ -148,8 +148,8 @@ void TestAboutBox::appNameSize()
 void TestAboutBox::bookTextIsNotMarkup()
 {
     AboutBox box;
-    box.setJump(QStringLiteral("site.org/?a=1&b=<2>"));
-    box.setAppname(QStringLiteral("<b>Livro</b> & Cia"));
+    box.setLink(QStringLiteral("site.org/?a=1&b=<2>"));
+    box.setAppName(QStringLiteral("<b>Livro</b> & Cia"));
     QLabel* name = label(box, "about_appname");
     // As plain text the label lays out all of the characters; as markup it
     // would drop the tags.
@@ -185,10 +185,10 @@ void TestAboutBox::linkUrls()
     QFETCH(QUrl, linkUrl);
     QFETCH(QUrl, emailUrl);
     AboutBox box;
-    box.setJump(link);
-    box.setEMail(email);
-    QCOMPARE(box.jumpUrl(), linkUrl);
-    QCOMPARE(box.eMailUrl(), emailUrl);
+    box.setLink(link);
+    box.setEmail(email);
+    QCOMPARE(box.linkUrl(), linkUrl);
+    QCOMPARE(box.emailUrl(), emailUrl);
 }
 
 void TestAboutBox::clickingLinkAndAddressOpensThem()
@@ -196,9 +196,9 @@ void TestAboutBox::clickingLinkAndAddressOpensThem()
     RecordingShell shell;
     ScopedShell use(&shell);
     AboutBox box;
-    box.setAppname(QStringLiteral("Livro"));
-    box.setJump(QStringLiteral("www.example.org"));
-    box.setEMail(QStringLiteral("eu@example.org"));
+    box.setAppName(QStringLiteral("Livro"));
+    box.setLink(QStringLiteral("www.example.org"));
+    box.setEmail(QStringLiteral("eu@example.org"));
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
 

@@ -2,13 +2,15 @@
 // pages, buttons, bars, menu items, the desktop, and the start-up actions.
 
 #include "testsupport.h"
+#include "viewer/booktoolbar.h"
+#include "viewer/bookmenubar.h"
 
 #include "core/actions.h"
 #include "viewer/aboutbox.h"
 #include "viewer/gradientcaption.h"
-#include "viewer/mainwindow.h"
+#include "viewer/bookwindow.h"
 #include "viewer/shell.h"
-#include "viewer/webbrowser.h"
+#include "viewer/webview.h"
 
 #include <QAction>
 #include <QDir>
@@ -24,6 +26,8 @@
 #include <memory>
 
 using testsupport::Book;
+using testsupport::Button;
+using testsupport::StartedWindow;
 using testsupport::DialogRecorder;
 
 namespace {
@@ -45,21 +49,21 @@ QUrl pageUrl(const Book& book, const QString& relative)
     return QUrl::fromLocalFile(book.pagePath(relative));
 }
 
-bool waitForLoaded(Tform_apresentacao& w, const QUrl& url)
+bool waitForLoaded(StartedWindow& w, const QUrl& url)
 {
-    return QTest::qWaitFor([&] { return w.Web->url() == url && !w.Web->page()->isLoading(); }, 20000);
+    return QTest::qWaitFor([&] { return w.webView()->url() == url && !w.webView()->isLoading(); }, 20000);
 }
 
 // Closes the window before it goes, as the reader would, so that its menu
 // file does not stay behind in the temporary folder.
 struct CloseFirst {
-    void operator()(Tform_apresentacao* w) const
+    void operator()(StartedWindow* w) const
     {
         w->close();
         delete w;
     }
 };
-using Window = std::unique_ptr<Tform_apresentacao, CloseFirst>;
+using Window = std::unique_ptr<StartedWindow, CloseFirst>;
 
 // Shows the window on the book; commands that need a page wait for the
 // index page to load first.
@@ -67,7 +71,7 @@ enum class Wait { ForWindow, ForIndexPage };
 
 Window openBook(Book& book, const std::vector<std::string>& lines, Wait wait = Wait::ForWindow)
 {
-    Window w(new Tform_apresentacao(book.write(lines)));
+    Window w(new StartedWindow(book.write(lines)));
     w->show();
     if (!QTest::qWaitForWindowExposed(w.get()))
         qWarning("the window did not come up");
@@ -78,9 +82,9 @@ Window openBook(Book& book, const std::vector<std::string>& lines, Wait wait = W
 
 // Runs an action text as the viewer's handlers do: what escapes it goes to
 // the standard error box. Returns whether the run went to its end.
-bool run(Tform_apresentacao& w, const char* actions)
+bool run(StartedWindow& w, const char* actions)
 {
-    return Dialogs::guarded(&w, [&] { palomith::executeActions(actions, w); });
+    return Dialogs::guarded(&w, [&] { palomith::executeActions(actions, w.actionTarget()); });
 }
 
 // A book with a menu bar: two menus, a sub-menu under the second item of
@@ -97,19 +101,19 @@ std::vector<std::string> menuSettings()
     return lines;
 }
 
-QAction* menuItem(Tform_apresentacao& w, int menu, int item)
+QAction* menuItem(StartedWindow& w, int menu, int item)
 {
-    const QList<QAction*> menus = w.Menu_Normal->actions();
+    const QList<QAction*> menus = w.bookMenuBar()->actions();
     if (menu >= menus.size() || !menus[menu]->menu())
         return nullptr;
     const QList<QAction*> items = menus[menu]->menu()->actions();
     return item < items.size() ? items[item] : nullptr;
 }
 
-QStringList captions(Tform_apresentacao& w, int menu)
+QStringList captions(StartedWindow& w, int menu)
 {
     QStringList out;
-    for (QAction* a : w.Menu_Normal->actions().at(menu)->menu()->actions())
+    for (QAction* a : w.bookMenuBar()->actions().at(menu)->menu()->actions())
         out << a->text().remove(QLatin1Char('&'));
     return out;
 }
@@ -169,7 +173,7 @@ void TestActions::applicationTitleSetsTitleAndCaption()
     auto w = openBook(book, lines);
     QVERIFY(run(*w, "applicationtitle \"Hist\xf3rias \xe0 noite\""));
     QCOMPARE(w->windowTitle(), QStringLiteral("Histórias à noite"));
-    QCOMPARE(w->gradiente->formCaption(), QStringLiteral("Histórias à noite"));
+    QCOMPARE(w->caption()->formCaption(), QStringLiteral("Histórias à noite"));
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -197,7 +201,7 @@ void TestActions::applicationExit()
     QVERIFY(!w->isVisible());
     QCOMPARE(dialogs.ofKind(Dialogs::Kind::Message).size(), messages);
     QVERIFY(dialogs.errors().isEmpty());
-    QVERIFY(!w->terminationRequested());
+    QVERIFY(!w->endedAtStart());
 }
 
 void TestActions::applicationMaximize()
@@ -242,7 +246,7 @@ void TestActions::loadHtml()
     DialogRecorder dialogs;
     auto w = openBook(book, lines);
     QVERIFY(run(*w, ("LOADHTML \"" + argument + "\"").constData()));
-    QTRY_COMPARE(w->Web->url(), pageUrl(book, expected));
+    QTRY_COMPARE(w->webView()->url(), pageUrl(book, expected));
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -263,8 +267,8 @@ void TestActions::loadHtmlNeedsAFolderInTheIndexPath()
     auto lines = testsupport::defaultSettings();
     lines[10] = indexPath.toStdString();
     DialogRecorder dialogs;
-    Tform_apresentacao w(book.write(lines));
-    QVERIFY(!w.terminationRequested());
+    StartedWindow w(book.write(lines));
+    QVERIFY(!w.endedAtStart());
     dialogs.shown.clear(); // start-up cannot place such an index page either
     QVERIFY(!run(w, "LOADHTML \"data\\other.htm\"-@-MESSAGE \"n\xe3o\"==\"chega\""));
     QCOMPARE(dialogs.errors(), QStringList{"List index out of bounds (-1)"});
@@ -279,24 +283,24 @@ void TestActions::backAndNextFollowTheButtonsState()
     auto w = openBook(book, testsupport::defaultSettings(), Wait::ForIndexPage);
     const QUrl index = pageUrl(book, "data/index.htm");
     const QUrl other = pageUrl(book, "data/other.htm");
-    w->Web->Navigate(other);
+    w->webView()->navigate(other);
     QVERIFY(waitForLoaded(*w, other));
-    QTRY_VERIFY(w->b_volta->isEnabled());
+    QTRY_VERIFY(testsupport::button(w, Button::Back)->isEnabled());
 
     // The history allows a step back, but the button says no.
-    w->b_volta->setEnabled(false);
+    testsupport::button(w, Button::Back)->setEnabled(false);
     QVERIFY(run(*w, "WEBBACK()"));
-    w->b_volta->setEnabled(true);
+    testsupport::button(w, Button::Back)->setEnabled(true);
     QVERIFY(run(*w, "webback()"));
     QVERIFY(waitForLoaded(*w, index));
-    QTRY_VERIFY(w->b_proximo->isEnabled());
+    QTRY_VERIFY(testsupport::button(w, Button::Forward)->isEnabled());
 
-    w->b_proximo->setEnabled(false);
+    testsupport::button(w, Button::Forward)->setEnabled(false);
     QVERIFY(run(*w, "WEBNEXT()"));
     // The back step above was the first navigation since; a forward step
     // would have reached the other page before this one.
-    QSignalSpy navigations(w->Web, &WebBrowser::beforeNavigate);
-    w->Web->Navigate(pageUrl(book, "data/pages/p2.htm"));
+    QSignalSpy navigations(w->webView(), &WebView::navigationRequested);
+    w->webView()->navigate(pageUrl(book, "data/pages/p2.htm"));
     QVERIFY(waitForLoaded(*w, pageUrl(book, "data/pages/p2.htm")));
     QCOMPARE(navigations.first().at(0).toUrl(), pageUrl(book, "data/pages/p2.htm"));
     QVERIFY(dialogs.shown.isEmpty());
@@ -308,15 +312,15 @@ void TestActions::pressedButtonsRunWhenDisabledOrHidden()
     addPages(book);
     DialogRecorder dialogs;
     auto w = openBook(book, testsupport::defaultSettings(), Wait::ForIndexPage);
-    w->Web->Navigate(pageUrl(book, "data/other.htm"));
+    w->webView()->navigate(pageUrl(book, "data/other.htm"));
     QVERIFY(waitForLoaded(*w, pageUrl(book, "data/other.htm")));
 
     QVERIFY(run(*w, "DISABLEBUTTONNAVIGATION \"BUTTON_HOME\"-@-WEBHOME()"));
-    QVERIFY(!w->b_home->isEnabled());
-    QTRY_COMPARE(w->Web->url(), pageUrl(book, "data/index.htm"));
+    QVERIFY(!testsupport::button(w, Button::Home)->isEnabled());
+    QTRY_COMPARE(w->webView()->url(), pageUrl(book, "data/index.htm"));
 
     QVERIFY(run(*w, "HIDEBUTTONSNAVIGATIONS()-@-DISABLEBUTTONNAVIGATION \"BUTTON_ABOUT\"-@-SHOWFORMABOUT()"));
-    QVERIFY(!w->toolbar->isVisible());
+    QVERIFY(!w->toolBar()->isVisible());
     QCOMPARE(dialogs.ofKind(Dialogs::Kind::About).size(), 1);
     QVERIFY(dialogs.errors().isEmpty());
 }
@@ -345,11 +349,11 @@ void TestActions::bars()
     DialogRecorder dialogs;
     auto w = openBook(book, testsupport::defaultSettings());
     for (const Case& c : cases) {
-        w->toolbar->show();
-        w->barra_estado->show();
+        w->toolBar()->show();
+        w->statusBar()->show();
         QVERIFY2(run(*w, c.actions), c.actions);
-        QVERIFY2(w->toolbar->isVisible() == c.toolBar, c.actions);
-        QVERIFY2(w->barra_estado->isVisible() == c.statusBar, c.actions);
+        QVERIFY2(w->toolBar()->isVisible() == c.toolBar, c.actions);
+        QVERIFY2(w->statusBar()->isVisible() == c.statusBar, c.actions);
     }
     QVERIFY(dialogs.shown.isEmpty());
 }
@@ -361,12 +365,12 @@ void TestActions::buttonNames()
     DialogRecorder dialogs;
     auto w = openBook(book, testsupport::defaultSettings());
     const std::pair<const char*, QAction*> named[] = {
-        {"BUTTON_HOME", w->b_home},       {"BUTTON_COPY", w->botao_copiar}, {"BUTTON_SELECTALL", w->bot_selectall},
-        {"BUTTON_PRINT", w->bt_imprimir}, {"BUTTON_ABOUT", w->b_about},     {"BUTTON_STOP", w->b_stop},
-        {"BUTTON_REFRESH", w->b_refresh}, {"BUTTON_EXIT", w->bt_sair},
+        {"BUTTON_HOME", testsupport::button(w, Button::Home)},       {"BUTTON_COPY", testsupport::button(w, Button::Copy)}, {"BUTTON_SELECTALL", testsupport::button(w, Button::SelectAll)},
+        {"BUTTON_PRINT", testsupport::button(w, Button::Print)}, {"BUTTON_ABOUT", testsupport::button(w, Button::About)},     {"BUTTON_STOP", testsupport::button(w, Button::Stop)},
+        {"BUTTON_REFRESH", testsupport::button(w, Button::Refresh)}, {"BUTTON_EXIT", testsupport::button(w, Button::Exit)},
     };
-    const QList<QAction*> all = {w->b_home, w->b_volta, w->b_proximo, w->b_refresh, w->b_stop,
-                                 w->bot_selectall, w->botao_copiar, w->bt_imprimir, w->bt_sair, w->b_about};
+    const QList<QAction*> all = {testsupport::button(w, Button::Home), testsupport::button(w, Button::Back), testsupport::button(w, Button::Forward), testsupport::button(w, Button::Refresh), testsupport::button(w, Button::Stop),
+                                 testsupport::button(w, Button::SelectAll), testsupport::button(w, Button::Copy), testsupport::button(w, Button::Print), testsupport::button(w, Button::Exit), testsupport::button(w, Button::About)};
     auto enabledOnes = [&] {
         QStringList out;
         for (QAction* a : all) {
@@ -375,8 +379,8 @@ void TestActions::buttonNames()
         }
         return out;
     };
-    w->b_volta->setEnabled(true);
-    w->b_proximo->setEnabled(true);
+    testsupport::button(w, Button::Back)->setEnabled(true);
+    testsupport::button(w, Button::Forward)->setEnabled(true);
     QStringList everything = enabledOnes();
     QCOMPARE(everything.size(), all.size());
 
@@ -404,7 +408,7 @@ void TestActions::menuItemCommands()
     addPages(book);
     DialogRecorder dialogs;
     auto w = openBook(book, menuSettings());
-    QCOMPARE(w->Menu_Normal->actions().size(), 2);
+    QCOMPARE(w->bookMenuBar()->actions().size(), 2);
     QCOMPARE(captions(*w, 0), (QStringList{"Um", "Dois", "Três"}));
 
     QVERIFY(run(*w, "DISABLEMENUITEM \"MENUx0_1\"-@-DISABLEMENUITEM \"MENUx0_1_1\""));
@@ -474,7 +478,7 @@ void TestActions::menuItemErrorsWithoutMenuBar()
     QVERIFY(!run(*w, "DISABLEMENUITEM \"MENUx0_9\""));
     QVERIFY(!run(*w, "DELETEMENUITEM \"MENUx0_0\""));
     QCOMPARE(dialogs.errors(), (QStringList{"Menu index out of range", "Menu index out of range"}));
-    QVERIFY(w->Menu_Normal->actions().isEmpty());
+    QVERIFY(w->bookMenuBar()->actions().isEmpty());
 }
 
 void TestActions::disabledMenuItemRunsNothing()
@@ -525,7 +529,7 @@ void TestActions::printPreviewAndPageSetup()
         // Without a page the browser refuses, and the run ends there.
         Book book;
         DialogRecorder dialogs;
-        Tform_apresentacao w(book.writePlain());
+        StartedWindow w(book.writePlain());
         QVERIFY(!run(w, "WEBPRINTPREVIEW()-@-MESSAGE \"n\xe3o\"==\"chega\""));
         QVERIFY(!run(w, "WEBPAGESETUP()"));
         QCOMPARE(dialogs.errors().size(), 2);
@@ -605,14 +609,14 @@ void TestActions::startupActionsRunBeforeTheIndexPage()
     auto lines = testsupport::defaultSettings();
     lines[51] = "MESSAGE \"In\xed" "cio\"==\"Bem-vindo\"-@-APPLICATIONTITLE \"Outro t\xedtulo\"";
     DialogRecorder dialogs;
-    Tform_apresentacao w(book.write(lines));
+    StartedWindow w(book.write(lines));
     QCOMPARE(dialogs.shown.size(), 2);
     QCOMPARE(dialogs.shown[0].kind, Dialogs::Kind::Message);
     QCOMPARE(dialogs.shown[0].caption, QStringLiteral("Início"));
     QCOMPARE(dialogs.shown[1].kind, Dialogs::Kind::Message);
     QCOMPARE(dialogs.shown[1].caption, QStringLiteral("Palomith"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Outro título"));
-    QVERIFY(w.terminationRequested());
+    QVERIFY(w.endedAtStart());
 }
 
 void TestActions::failingStartupActionStopsStartup()
@@ -622,19 +626,19 @@ void TestActions::failingStartupActionStopsStartup()
     auto lines = testsupport::defaultSettings();
     lines[51] = "DISABLEMENUITEM \"MENUx0_9\"-@-MESSAGE \"n\xe3o\"==\"chega\"";
     DialogRecorder dialogs;
-    Tform_apresentacao w(book.write(lines));
+    StartedWindow w(book.write(lines));
     QCOMPARE(dialogs.errors(), QStringList{"Menu index out of range"});
     QVERIFY(dialogs.ofKind(Dialogs::Kind::Message).isEmpty());
-    QVERIFY(!w.terminationRequested());
-    QVERIFY(w.Web->url().isEmpty());
+    QVERIFY(!w.endedAtStart());
+    QVERIFY(w.webView()->url().isEmpty());
 
     // A navigation of our own: had start-up opened the index page, it would
     // have come first.
-    QSignalSpy navigations(w.Web, &WebBrowser::beforeNavigate);
-    w.Web->Navigate(pageUrl(book, "data/other.htm"));
+    QSignalSpy navigations(w.webView(), &WebView::navigationRequested);
+    w.webView()->navigate(pageUrl(book, "data/other.htm"));
     QVERIFY(waitForLoaded(w, pageUrl(book, "data/other.htm")));
     QCOMPARE(navigations.first().at(0).toUrl(), pageUrl(book, "data/other.htm"));
-    QCOMPARE(w.Web->history()->count(), 1);
+    QVERIFY(!w.webView()->canGoBack()); // the only entry of the history
 }
 
 void TestActions::applicationExitAmongStartupActions()
@@ -644,11 +648,11 @@ void TestActions::applicationExitAmongStartupActions()
     auto lines = testsupport::defaultSettings();
     lines[51] = "APPLICATIONEXIT()-@-MESSAGE \"n\xe3o\"==\"chega\"";
     DialogRecorder dialogs;
-    Tform_apresentacao w(book.write(lines));
-    QVERIFY(w.terminationRequested());
+    StartedWindow w(book.write(lines));
+    QVERIFY(w.endedAtStart());
     QVERIFY(dialogs.shown.isEmpty());
     QVERIFY(!w.isVisible());
-    QVERIFY(w.Web->url().isEmpty());
+    QVERIFY(w.webView()->url().isEmpty());
 }
 
 PALOMITH_TEST_MAIN(TestActions)

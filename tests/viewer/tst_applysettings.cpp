@@ -3,11 +3,13 @@
 // temporary menu file.
 
 #include "testsupport.h"
+#include "viewer/booktoolbar.h"
+#include "viewer/bookmenubar.h"
 
 #include "viewer/formanimation.h"
 #include "viewer/gradientcaption.h"
-#include "viewer/mainwindow.h"
-#include "viewer/webbrowser.h"
+#include "viewer/bookwindow.h"
+#include "viewer/webview.h"
 
 #include <QAction>
 #include <QDir>
@@ -32,6 +34,8 @@
 #include <utility>
 
 using testsupport::Book;
+using testsupport::Button;
+using testsupport::StartedWindow;
 using testsupport::DialogRecorder;
 
 // Settings lines to change in the default book: line number and new text
@@ -56,15 +60,15 @@ std::vector<std::string> settingsWith(const Changes& changes)
 struct Started {
     Book book;
     DialogRecorder dialogs;
-    std::unique_ptr<Tform_apresentacao> window;
+    std::unique_ptr<StartedWindow> window;
 
     explicit Started(const std::vector<std::string>& lines, bool withIndexPage = true)
     {
         if (withIndexPage)
             book.addPage(QStringLiteral("data/index.htm"), kIndexHtml);
-        window = std::make_unique<Tform_apresentacao>(book.write(lines));
+        window = std::make_unique<StartedWindow>(book.write(lines));
     }
-    Tform_apresentacao& w() { return *window; }
+    StartedWindow& w() { return *window; }
     QStringList messages() const
     {
         QStringList out;
@@ -77,9 +81,9 @@ struct Started {
 // The engine records the requested address as soon as load() is called
 // (url() follows only later), so an empty one right after start-up means
 // that no page was asked for.
-bool noPageRequested(const Tform_apresentacao& w)
+bool noPageRequested(const StartedWindow& w)
 {
-    return w.Web->page()->requestedUrl().isEmpty() && w.Web->url().isEmpty();
+    return w.webView()->requestedUrl().isEmpty() && w.webView()->url().isEmpty();
 }
 
 // Records the window's own show and hide events (not its children's).
@@ -237,7 +241,7 @@ void TestApplySettings::fullSettingsApplied()
         {46, "Cr\xe9" "ditos"},
     };
     Started s(settingsWith(changes));
-    Tform_apresentacao& w = s.w();
+    StartedWindow& w = s.w();
 
     QVERIFY2(s.dialogs.errors().isEmpty(), qPrintable(s.dialogs.errors().join('\n')));
     // The start-up actions ran, with the book's accented texts intact.
@@ -249,52 +253,52 @@ void TestApplySettings::fullSettingsApplied()
     QCOMPARE(w.size(), QSize(720, 480));
     QCOMPARE(w.pos(), QPoint(152, 144));
     QCOMPARE(w.windowState(), Qt::WindowNoState);
-    QVERIFY(!w.terminationRequested());
+    QVERIFY(!w.endedAtStart());
 
-    const Tform_apresentacao::Fields& f = w.fields();
-    QCOMPARE(f.about_title, std::string("Sobre \xab este \xbb livro"));
-    QCOMPARE(f.about_app_name, std::string("Aplica\xe7\xe3o"));
-    QCOMPARE(f.about_version, std::string("2.5"));
-    QCOMPARE(f.about_description, std::string("um<!>dois"));
-    QCOMPARE(f.about_link, std::string("http://example.org/"));
-    QCOMPARE(f.about_email, std::string("eu@example.org"));
-    QCOMPARE(f.about_copyright, std::string("\xa9 2004 Autor"));
-    QCOMPARE(f.about_name_size, std::string("grande"));
-    QVERIFY(f.scrollbar_colors_on);
+    const StartedWindow::Fields& f = w.fields();
+    QCOMPARE(f.aboutTitle, std::string("Sobre \xab este \xbb livro"));
+    QCOMPARE(f.aboutAppName, std::string("Aplica\xe7\xe3o"));
+    QCOMPARE(f.aboutVersion, std::string("2.5"));
+    QCOMPARE(f.aboutDescription, std::string("um<!>dois"));
+    QCOMPARE(f.aboutLink, std::string("http://example.org/"));
+    QCOMPARE(f.aboutEmail, std::string("eu@example.org"));
+    QCOMPARE(f.aboutCopyright, std::string("\xa9 2004 Autor"));
+    QCOMPARE(f.aboutNameSize, std::string("grande"));
+    QVERIFY(f.pageStyle.scrollbarColorsOn);
     const std::array<std::string, 7> colours = {"#010101", "#020202", "red", "#040404", "#050505", "#060606", "#070707"};
-    QVERIFY(f.scrollbar_colors == colours);
-    QVERIFY(f.print_with_dialog);
-    QVERIFY(f.body_border_on);
-    QCOMPARE(f.body_border_style, std::string("dotted"));
-    QCOMPARE(f.body_border_color, std::string("#ABCDEF"));
-    QVERIFY(f.block_right_click);
-    QCOMPARE(f.msg_index_missing, std::string("N\xe3o h\xe1 \xedndice"));
-    QCOMPARE(f.startup_actions, std::string("MESSAGE \"In\xed" "cio\"==\"Ol\xe1, leitor\""));
-    QCOMPARE(f.alt_home_on, std::string("talvez"));
-    QCOMPARE(f.alt_home_path, std::string("C:\\Livro\\extra\\capa.htm"));
-    QCOMPARE(f.index_path, std::string("C:\\Livro\\data\\index.htm"));
-    QVERIFY(QRegularExpression(QStringLiteral("^[A-Z]{6}$")).match(QString::fromStdString(f.menu_file_stem)).hasMatch());
-    QVERIFY(!f.block_ctrl_a && !f.block_ctrl_c && !f.block_ctrl_p);
+    QVERIFY(f.pageStyle.scrollbarColors == colours);
+    QVERIFY(f.printWithDialog);
+    QVERIFY(f.pageStyle.bodyBorderOn);
+    QCOMPARE(f.pageStyle.bodyBorderStyle, std::string("dotted"));
+    QCOMPARE(f.pageStyle.bodyBorderColor, std::string("#ABCDEF"));
+    QVERIFY(f.blocked.rightClick);
+    QCOMPARE(f.indexMissingMessage, std::string("N\xe3o h\xe1 \xedndice"));
+    QCOMPARE(f.startupActions, std::string("MESSAGE \"In\xed" "cio\"==\"Ol\xe1, leitor\""));
+    QCOMPARE(f.alternateHomeOn, std::string("talvez"));
+    QCOMPARE(f.alternateHomePath, std::string("C:\\Livro\\extra\\capa.htm"));
+    QCOMPARE(f.indexPath, std::string("C:\\Livro\\data\\index.htm"));
+    QVERIFY(QRegularExpression(QStringLiteral("^[A-Z]{6}$")).match(QString::fromStdString(w.bookMenuBar()->fileStem())).hasMatch());
+    QVERIFY(!f.blocked.ctrlA && !f.blocked.ctrlC && !f.blocked.ctrlP);
 
     const QList<QPair<QAction*, QString>> hints = {
-        {w.b_home, "Início"}, {w.b_volta, "Para trás"}, {w.b_proximo, "Avançar"},
-        {w.b_refresh, "Recarregar"}, {w.b_stop, "Interromper"}, {w.bot_selectall, "Selecionar tudo"},
-        {w.botao_copiar, "Cópia"}, {w.bt_imprimir, "Impressão"}, {w.bt_sair, "Saída"}, {w.b_about, "Créditos"},
+        {testsupport::button(&w, Button::Home), "Início"}, {testsupport::button(&w, Button::Back), "Para trás"}, {testsupport::button(&w, Button::Forward), "Avançar"},
+        {testsupport::button(&w, Button::Refresh), "Recarregar"}, {testsupport::button(&w, Button::Stop), "Interromper"}, {testsupport::button(&w, Button::SelectAll), "Selecionar tudo"},
+        {testsupport::button(&w, Button::Copy), "Cópia"}, {testsupport::button(&w, Button::Print), "Impressão"}, {testsupport::button(&w, Button::Exit), "Saída"}, {testsupport::button(&w, Button::About), "Créditos"},
     };
     for (const auto& [button, hint] : hints)
         QCOMPARE(button->toolTip(), hint);
 
     // Menu bar off: no file in the temporary folder, no menus.
     QVERIFY(tempEntries().isEmpty());
-    QVERIFY(w.Menu_Normal->actions().isEmpty());
+    QVERIFY(w.bookMenuBar()->actions().isEmpty());
 
     QVERIFY(!noPageRequested(w));
-    QTRY_COMPARE(w.Web->url(), QUrl::fromLocalFile(s.book.pagePath("data/index.htm")));
+    QTRY_COMPARE(w.webView()->url(), QUrl::fromLocalFile(s.book.pagePath("data/index.htm")));
 
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(w.toolbar->isVisible());
-    QVERIFY(w.barra_estado->isVisible());
+    QVERIFY(w.toolBar()->isVisible());
+    QVERIFY(w.statusBar()->isVisible());
     QCOMPARE(w.frameGeometry(), QRect(152, 144, 720, 480));
 }
 
@@ -324,7 +328,7 @@ void TestApplySettings::geometry()
     QFETCH(QPoint, pos);
 
     Started s(settingsWith({{5, width.toStdString()}, {6, height.toStdString()}}));
-    Tform_apresentacao& w = s.w();
+    StartedWindow& w = s.w();
     QVERIFY2(s.dialogs.shown.isEmpty(), qPrintable(s.dialogs.errors().join('\n')));
     QCOMPARE(w.size(), size);
     QCOMPARE(w.pos(), pos);
@@ -369,7 +373,7 @@ void TestApplySettings::windowState()
     QFETCH(QString, error);
 
     Started s(settingsWith({{3, line3.toStdString()}, {4, line4.toStdString()}, {50, line50.toStdString()}}));
-    Tform_apresentacao& w = s.w();
+    StartedWindow& w = s.w();
     QCOMPARE(s.dialogs.errors(), error.isEmpty() ? QStringList() : QStringList{error});
     QCOMPARE(bool(w.windowState() & Qt::WindowMaximized), maximized);
     // The normal geometry stays the configured one either way.
@@ -401,7 +405,7 @@ void TestApplySettings::coversScreen()
     QFETCH(QByteArray, line3);
 
     Started s(settingsWith({{3, "0"}, {5, width.toStdString()}, {6, height.toStdString()}, {50, "-1"}}));
-    Tform_apresentacao& w = s.w();
+    StartedWindow& w = s.w();
     QVERIFY2(s.dialogs.shown.isEmpty(), qPrintable(s.dialogs.errors().join('\n')));
     QCOMPARE(bool(w.windowState() & Qt::WindowMaximized), maximized);
 
@@ -437,9 +441,9 @@ void TestApplySettings::borderStyle()
     QFETCH(bool, fixedSize);
 
     Started s(settingsWith({{4, line4.toStdString()}}));
-    Tform_apresentacao& w = s.w();
+    StartedWindow& w = s.w();
     QVERIFY2(s.dialogs.shown.isEmpty(), qPrintable(s.dialogs.errors().join('\n')));
-    QCOMPARE(w.gradiente->borderStyle(), style);
+    QCOMPARE(w.caption()->borderStyle(), style);
     QCOMPARE(bool(w.windowFlags() & Qt::FramelessWindowHint), frameless);
 
     w.show();
@@ -481,11 +485,11 @@ void TestApplySettings::borderIcons()
     QFETCH(bool, maximize);
 
     Started s(settingsWith({{9, line9.toStdString()}, {7, line7.toStdString()}, {8, line8.toStdString()}}));
-    Tform_apresentacao& w = s.w();
+    StartedWindow& w = s.w();
     QVERIFY2(s.dialogs.shown.isEmpty(), qPrintable(s.dialogs.errors().join('\n')));
-    QCOMPARE(w.gradiente->hasSystemMenu(), systemMenu);
-    QCOMPARE(w.gradiente->hasMinimizeBox(), minimize);
-    QCOMPARE(w.gradiente->hasMaximizeBox(), maximize);
+    QCOMPARE(w.caption()->hasSystemMenu(), systemMenu);
+    QCOMPARE(w.caption()->hasMinimizeBox(), minimize);
+    QCOMPARE(w.caption()->hasMaximizeBox(), maximize);
     const Qt::WindowFlags flags = w.windowFlags();
     QCOMPARE(bool(flags & Qt::WindowSystemMenuHint), systemMenu);
     QCOMPARE(bool(flags & Qt::WindowCloseButtonHint), systemMenu);
@@ -538,15 +542,15 @@ void TestApplySettings::barsAndButtons()
     QFETCH(bool, blockP);
 
     Started s(settingsWith(changes));
-    Tform_apresentacao& w = s.w();
+    StartedWindow& w = s.w();
     QVERIFY2(s.dialogs.shown.isEmpty(), qPrintable(s.dialogs.errors().join('\n')));
 
     QStringList actuallyHidden;
-    if (w.toolbar->isHidden())
+    if (w.toolBar()->isHidden())
         actuallyHidden << "toolbar";
-    if (w.barra_estado->isHidden())
+    if (w.statusBar()->isHidden())
         actuallyHidden << "barra_estado";
-    for (QAction* a : w.toolbar->actions()) {
+    for (QAction* a : w.toolBar()->actions()) {
         if (!a->isVisible())
             actuallyHidden << a->objectName();
     }
@@ -554,14 +558,14 @@ void TestApplySettings::barsAndButtons()
     expected.sort();
     actuallyHidden.sort();
     QCOMPARE(actuallyHidden, expected);
-    QCOMPARE(w.fields().block_ctrl_a, blockA);
-    QCOMPARE(w.fields().block_ctrl_c, blockC);
-    QCOMPARE(w.fields().block_ctrl_p, blockP);
+    QCOMPARE(w.fields().blocked.ctrlA, blockA);
+    QCOMPARE(w.fields().blocked.ctrlC, blockC);
+    QCOMPARE(w.fields().blocked.ctrlP, blockP);
 
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QCOMPARE(w.toolbar->isVisible(), !hidden.contains("toolbar"));
-    QCOMPARE(w.barra_estado->isVisible(), !hidden.contains("barra_estado"));
+    QCOMPARE(w.toolBar()->isVisible(), !hidden.contains("toolbar"));
+    QCOMPARE(w.statusBar()->isVisible(), !hidden.contains("barra_estado"));
 }
 
 void TestApplySettings::failingLine_data()
@@ -569,8 +573,8 @@ void TestApplySettings::failingLine_data()
     QTest::addColumn<Changes>("changes");
     QTest::addColumn<int>("lineCount");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<int>("width");        // 650 as designed until step 8 runs
-    QTest::addColumn<bool>("hintsApplied"); // step 35
+    QTest::addColumn<int>("width");        // 650 as designed until the window size is applied
+    QTest::addColumn<bool>("hintsApplied"); // the hints come after the failing line
 
     QTest::newRow("boolean, gradient switch") << Changes{{1, "maybe"}} << 99
                                               << "'maybe' is not a valid boolean value" << 650 << false;
@@ -599,7 +603,7 @@ void TestApplySettings::failingLine()
     std::vector<std::string> lines = settingsWith(changes);
     lines.resize(static_cast<std::size_t>(lineCount));
     Started s(lines);
-    Tform_apresentacao& w = s.w();
+    StartedWindow& w = s.w();
 
     QCOMPARE(s.dialogs.errors(), QStringList{message});
     // The standard error box carries the application's title.
@@ -608,10 +612,10 @@ void TestApplySettings::failingLine()
     QVERIFY(s.messages().isEmpty()); // no start-up actions, no index message
     QCOMPARE(w.windowTitle(), QStringLiteral("Livro de Teste"));
     QCOMPARE(w.width(), width);
-    QCOMPARE(w.fields().menu_file_stem.size(), std::size_t(6));
-    QCOMPARE(w.b_home->toolTip(), hintsApplied ? QStringLiteral("Início") : QStringLiteral("Página Principal"));
+    QCOMPARE(w.bookMenuBar()->fileStem().size(), std::size_t(6));
+    QCOMPARE(testsupport::button(&w, Button::Home)->toolTip(), hintsApplied ? QStringLiteral("Início") : QStringLiteral("Página Principal"));
     QVERIFY(noPageRequested(w));
-    QVERIFY(!w.terminationRequested());
+    QVERIFY(!w.endedAtStart());
     QVERIFY(tempEntries().isEmpty());
 
     // The window still opens, as far as it was configured.
@@ -654,9 +658,9 @@ void TestApplySettings::gradientCaption()
     QFETCH(QString, styles);
 
     Started s(settingsWith({{0, "Mem\xf3rias"}, {1, line1.toStdString()}, {20, line20.toStdString()}}));
-    Tform_apresentacao& w = s.w();
+    StartedWindow& w = s.w();
     QVERIFY2(s.dialogs.shown.isEmpty(), qPrintable(s.dialogs.errors().join('\n')));
-    GradientCaption* g = w.gradiente;
+    GradientCaption* g = w.caption();
     QCOMPARE(g->isActive(), active);
     // The caption text is set only when the gradient is switched on.
     QCOMPARE(g->formCaption(), active ? QStringLiteral("Memórias") : QStringLiteral("Título"));
@@ -698,25 +702,25 @@ void TestApplySettings::gradientStartColour()
     // Applied even though the gradient is off.
     Started s(settingsWith({{1, "0"}, {2, line2.toStdString()}}));
     QVERIFY2(s.dialogs.shown.isEmpty(), qPrintable(s.dialogs.errors().join('\n')));
-    QCOMPARE(s.w().gradiente->startColor(), colour);
+    QCOMPARE(s.w().caption()->startColor(), colour);
 }
 
 void TestApplySettings::captionFontKeepsFaceWhenSizeFails()
 {
     Book plain;
-    const Tform_apresentacao designed(plain.writePlain());
-    const QFont designedFont = designed.gradiente->captionFont();
-    const QColor designedColour = designed.gradiente->captionColor();
+    const StartedWindow designed(plain.writePlain());
+    const QFont designedFont = designed.caption()->captionFont();
+    const QColor designedColour = designed.caption()->captionColor();
 
     Started s(settingsWith({{1, "-1"}, {20, "Verdana,x,clLime,Sublinhada"}}));
-    Tform_apresentacao& w = s.w();
+    StartedWindow& w = s.w();
     QCOMPARE(s.dialogs.errors(), QStringList{"'x' is not a valid integer value"});
     QVERIFY(designedFont.family() != QStringLiteral("Verdana"));
-    QCOMPARE(w.gradiente->captionFont().family(), QStringLiteral("Verdana"));
-    QCOMPARE(w.gradiente->captionFont().pointSize(), designedFont.pointSize());
-    QCOMPARE(w.gradiente->captionFont().underline(), designedFont.underline());
-    QCOMPARE(w.gradiente->captionColor(), designedColour);
-    QVERIFY(!w.gradiente->isActive()); // step 7 never ran
+    QCOMPARE(w.caption()->captionFont().family(), QStringLiteral("Verdana"));
+    QCOMPARE(w.caption()->captionFont().pointSize(), designedFont.pointSize());
+    QCOMPARE(w.caption()->captionFont().underline(), designedFont.underline());
+    QCOMPARE(w.caption()->captionColor(), designedColour);
+    QVERIFY(!w.caption()->isActive()); // the caption was never applied
     QCOMPARE(w.width(), 650);
     QVERIFY(noPageRequested(w));
 }
@@ -746,10 +750,10 @@ void TestApplySettings::openingEffect()
 
     ShowHideRecorder recorder;
     Started s(settingsWith({{22, line22.toStdString()}, {23, line23.toStdString()}}));
-    Tform_apresentacao& w = s.w();
+    StartedWindow& w = s.w();
     QCOMPARE(s.dialogs.errors(), error.isEmpty() ? QStringList() : QStringList{error});
     QCOMPARE(recorder.events, events);
-    QVERIFY(!w.animacao_form->isPlaying());
+    QVERIFY(!testsupport::part<FormAnimation>(&w, objectname::openingEffect)->isPlaying());
     QVERIFY(w.mask().isEmpty());
     // The effect does not change where the window is, nor its size.
     QCOMPARE(w.geometry().size(), QSize(720, 480));
@@ -773,13 +777,13 @@ void TestApplySettings::missingIndexPage()
     QFETCH(QString, menuBar);
 
     Started s(settingsWith({{50, menuBar.toStdString()}, {51, "MESSAGE \"A\"==\"start-up\""}}), false);
-    Tform_apresentacao& w = s.w();
+    StartedWindow& w = s.w();
     QVERIFY(s.dialogs.errors().isEmpty());
     // The start-up actions ran first; then the configured text, in a box
     // owned by the window.
     QCOMPARE(s.messages(), (QStringList{"A|start-up", "Palomith|O arquivo de índice não foi encontrado."}));
     QCOMPARE(s.dialogs.ofKind(Dialogs::Kind::Message).last().owner, &w);
-    QVERIFY(w.terminationRequested());
+    QVERIFY(w.endedAtStart());
     QVERIFY(noPageRequested(w));
     // The settings' copy in the temporary folder does not outlive the program.
     QVERIFY(!QFileInfo::exists(w.menuFilePath()));
@@ -806,10 +810,10 @@ void TestApplySettings::realMessageBoxes()
     closer.start(20);
 
     Book book;
-    Tform_apresentacao w(book.write(
+    StartedWindow w(book.write(
         settingsWith({{5, "<i>x</i>"}, {49, "<b>Sem</b> \xedndice"}})));
     Book missing;
-    Tform_apresentacao m(missing.write(settingsWith({{49, "<b>Sem</b> \xedndice"}})));
+    StartedWindow m(missing.write(settingsWith({{49, "<b>Sem</b> \xedndice"}})));
     closer.stop();
 
     QCOMPARE(seen.size(), 2);
@@ -823,7 +827,7 @@ void TestApplySettings::realMessageBoxes()
         QCOMPARE(s.format, Qt::PlainText);
         QCOMPARE(s.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
-    QVERIFY(m.terminationRequested());
+    QVERIFY(m.endedAtStart());
 }
 
 void TestApplySettings::indexPageLookup_data()
@@ -852,24 +856,24 @@ void TestApplySettings::indexPageLookup()
     else
         book.addPage(onDisk, kIndexHtml);
     DialogRecorder dialogs;
-    Tform_apresentacao w(book.write(settingsWith({{10, configured.toStdString()}})));
+    StartedWindow w(book.write(settingsWith({{10, configured.toStdString()}})));
     QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.isEmpty() ? "" : dialogs.shown.first().text));
-    QVERIFY(!w.terminationRequested());
+    QVERIFY(!w.endedAtStart());
     const QUrl expected = QUrl::fromLocalFile(book.pagePath(onDisk));
-    QTRY_COMPARE(w.Web->url().adjusted(QUrl::StripTrailingSlash), expected);
+    QTRY_COMPARE(w.webView()->url().adjusted(QUrl::StripTrailingSlash), expected);
     if (!folder)
-        QTRY_COMPARE(w.statusTitle->text(), QStringLiteral("Índice"));
+        QTRY_COMPARE(testsupport::part<QLabel>(&w, objectname::titlePanel)->text(), QStringLiteral("Índice"));
 }
 
 void TestApplySettings::indexPathWithoutFolder()
 {
     Started s(settingsWith({{10, "index.htm"}, {51, "MESSAGE \"A\"==\"start-up\""}}));
-    Tform_apresentacao& w = s.w();
+    StartedWindow& w = s.w();
     // Everything was applied, the start-up actions ran; the look-up failed.
     QCOMPARE(s.messages(), QStringList{"A|start-up"});
     QCOMPARE(s.dialogs.errors(), QStringList{"List index out of bounds (-1)"});
     QVERIFY(noPageRequested(w));
-    QVERIFY(!w.terminationRequested());
+    QVERIFY(!w.endedAtStart());
 }
 
 void TestApplySettings::startupActionsEndTheProgram_data()
@@ -885,9 +889,9 @@ void TestApplySettings::startupActionsEndTheProgram()
 
     Started s(settingsWith({{22, effect.toStdString()}, {23, "1"}, {50, "-1"},
                             {51, "APPLICATIONEXIT()-@-MESSAGE \"A\"==\"after the exit\""}}));
-    Tform_apresentacao& w = s.w();
+    StartedWindow& w = s.w();
     QVERIFY(s.dialogs.shown.isEmpty()); // a silent stop: nothing more runs
-    QVERIFY(w.terminationRequested());
+    QVERIFY(w.endedAtStart());
     QVERIFY(!w.isVisible());
     QVERIFY(noPageRequested(w));
     QVERIFY(tempEntries().isEmpty()); // the close handler removed the menu file
@@ -900,10 +904,10 @@ void TestApplySettings::menuFileWrittenOnlyWhenMenuBarOn()
                           "MENUx0_0=MESSAGE \"a\"==\"b\""})
         lines.emplace_back(l);
     Started s(lines);
-    Tform_apresentacao& w = s.w();
+    StartedWindow& w = s.w();
     QVERIFY2(s.dialogs.shown.isEmpty(), qPrintable(s.dialogs.errors().join('\n')));
 
-    const QString stem = QString::fromStdString(w.fields().menu_file_stem);
+    const QString stem = QString::fromStdString(w.bookMenuBar()->fileStem());
     QCOMPARE(tempEntries(), QStringList{stem + ".dmt"});
     const QString path = w.menuFilePath();
     QCOMPARE(QFileInfo(path).canonicalFilePath(), QFileInfo(QDir(m_tmp->path()).filePath(stem + ".dmt")).canonicalFilePath());
@@ -919,8 +923,8 @@ void TestApplySettings::menuFileWrittenOnlyWhenMenuBarOn()
     file.close();
 
     // The menu bar was built from that file.
-    QCOMPARE(w.Menu_Normal->actions().size(), 1);
-    QCOMPARE(w.Menu_Normal->actions().first()->menu()->actions().size(), 2);
+    QCOMPARE(w.bookMenuBar()->actions().size(), 1);
+    QCOMPARE(w.bookMenuBar()->actions().first()->menu()->actions().size(), 2);
 
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -932,7 +936,7 @@ void TestApplySettings::menuFileWrittenOnlyWhenMenuBarOn()
     Started off(settingsWith({{50, "0"}}));
     QVERIFY(off.dialogs.shown.isEmpty());
     QVERIFY(tempEntries().isEmpty());
-    QVERIFY(off.w().Menu_Normal->actions().isEmpty());
+    QVERIFY(off.w().bookMenuBar()->actions().isEmpty());
     off.w().show();
     QVERIFY(off.w().close());
     QVERIFY(tempEntries().isEmpty());
@@ -941,7 +945,7 @@ void TestApplySettings::menuFileWrittenOnlyWhenMenuBarOn()
 void TestApplySettings::menuFileCloseLeavesSymlinkAlone()
 {
     Started s(settingsWith({{50, "true"}}));
-    Tform_apresentacao& w = s.w();
+    StartedWindow& w = s.w();
     QVERIFY2(s.dialogs.shown.isEmpty(), qPrintable(s.dialogs.errors().join('\n')));
     const QString path = w.menuFilePath();
     QVERIFY(QFileInfo(path).isFile());
@@ -980,7 +984,7 @@ void TestApplySettings::menuFileThatCannotBeCreated()
     const QString executable = book.write(settingsWith({{50, "-1"}, {51, "MESSAGE \"A\"==\"start-up\""}}));
     qputenv("TMPDIR", notAFolder.toLocal8Bit());
     DialogRecorder dialogs;
-    Tform_apresentacao w(executable);
+    StartedWindow w(executable);
 
     const QStringList errors = dialogs.errors();
     QCOMPARE(errors.size(), 1);
@@ -988,7 +992,7 @@ void TestApplySettings::menuFileThatCannotBeCreated()
                                        .arg(QRegularExpression::escape(QFileInfo(notAFolder).canonicalFilePath())));
     QVERIFY2(shape.match(errors.first()).hasMatch(), qPrintable(errors.first()));
     QVERIFY(dialogs.ofKind(Dialogs::Kind::Message).isEmpty()); // start-up actions not run
-    QVERIFY(w.Menu_Normal->actions().isEmpty());
+    QVERIFY(w.bookMenuBar()->actions().isEmpty());
     QVERIFY(noPageRequested(w));
 }
 
@@ -1006,10 +1010,10 @@ void TestApplySettings::menuFileWithoutTemporaryFolder()
     QVERIFY(QDir::tempPath().isEmpty());
 
     DialogRecorder dialogs;
-    auto w = std::make_unique<Tform_apresentacao>(executable);
+    auto w = std::make_unique<StartedWindow>(executable);
     QDir::setCurrent(savedCurrent);
     QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.errors().join('\n')));
-    const QString name = QString::fromStdString(w->fields().menu_file_stem) + ".dmt";
+    const QString name = QString::fromStdString(w->bookMenuBar()->fileStem()) + ".dmt";
     QCOMPARE(QDir(current.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
     QVERIFY(!QFileInfo::exists("/" + name));
 

@@ -6,9 +6,9 @@
 
 #include "core/cp1252.h"
 #include "viewer/gauge.h"
-#include "viewer/mainwindow.h"
+#include "viewer/bookwindow.h"
 #include "viewer/shell.h"
-#include "viewer/webbrowser.h"
+#include "viewer/webview.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -28,6 +28,8 @@
 #include <memory>
 
 using testsupport::Book;
+using testsupport::Button;
+using testsupport::StartedWindow;
 using testsupport::DialogRecorder;
 
 namespace {
@@ -35,7 +37,7 @@ namespace {
 constexpr int kLoadTimeout = 20000;
 
 // Runs a script on the page and waits for its result.
-QVariant evalJs(WebBrowser* web, const QString& script)
+QVariant evalJs(WebView* web, const QString& script)
 {
     auto result = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
     web->runScript(script, [result](const QVariant& v) { *result = {true, v}; });
@@ -102,9 +104,9 @@ QString linkPage(const QString& href, const QString& charset = QStringLiteral("u
 struct Viewer {
     explicit Viewer(Book& book, std::vector<std::string> lines = testsupport::defaultSettings())
     {
-        window = std::make_unique<Tform_apresentacao>(book.write(lines));
-        loads = std::make_unique<QSignalSpy>(window->Web, &QWebEngineView::loadFinished);
-        navigations = std::make_unique<QSignalSpy>(window->Web, &WebBrowser::beforeNavigate);
+        window = std::make_unique<StartedWindow>(book.write(lines));
+        loads = std::make_unique<QSignalSpy>(window->webView(), &WebView::loadFinished);
+        navigations = std::make_unique<QSignalSpy>(window->webView(), &WebView::navigationRequested);
         window->show();
     }
     // Waits for the `n`-th finished load since the window was made.
@@ -133,9 +135,9 @@ struct Viewer {
     {
         return QTest::qWaitFor(
             [&] {
-                return window->Web->url() == url && !loads->isEmpty() && loads->last().at(0).toBool()
-                    && evalJs(window->Web, "document.readyState").toString() == QLatin1String("complete")
-                    && evalJs(window->Web, "document.URL").toUrl() == url;
+                return window->webView()->url() == url && !loads->isEmpty() && loads->last().at(1).toBool()
+                    && evalJs(window->webView(), "document.readyState").toString() == QLatin1String("complete")
+                    && evalJs(window->webView(), "document.URL").toUrl() == url;
             },
             kLoadTimeout);
     }
@@ -143,17 +145,17 @@ struct Viewer {
     void click(const QString& id)
     {
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        const QVariantList r = evalJs(window->Web, QStringLiteral("(function(){var r=document.getElementById('%1')"
+        const QVariantList r = evalJs(window->webView(), QStringLiteral("(function(){var r=document.getElementById('%1')"
                                                                   ".getBoundingClientRect();return [r.x+r.width/2,"
                                                                   "r.y+r.height/2];})()")
                                                        .arg(id))
                                    .toList();
-        QWidget* target = window->Web->focusProxy() ? window->Web->focusProxy() : window->Web;
+        QWidget* target = window->webView()->pageWidget() ? window->webView()->pageWidget() : window->webView();
         QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(r.value(0).toInt(), r.value(1).toInt()));
     }
-    WebBrowser* web() const { return window->Web; }
+    WebView* web() const { return window->webView(); }
 
-    std::unique_ptr<Tform_apresentacao> window;
+    std::unique_ptr<StartedWindow> window;
     std::unique_ptr<QSignalSpy> loads;
     std::unique_ptr<QSignalSpy> navigations;
 };
@@ -245,7 +247,7 @@ void TestBrowserEvents::commandLinkRunsAndIsCancelled()
     QVERIFY(v.waitForLoad());
     const QUrl index = QUrl::fromLocalFile(book.pagePath("data/index.htm"));
     QCOMPARE(v.web()->url(), index);
-    const std::string lastUrl = v.window->fields().last_url;
+    const std::string lastUrl = v.window->fields().lastUrl;
     QVERIFY(QString::fromStdString(lastUrl).endsWith("data/index.htm"));
 
     evalJs(v.web(), fromScript ? QStringLiteral("location.href=document.getElementById('a').getAttribute('href')")
@@ -261,9 +263,9 @@ void TestBrowserEvents::commandLinkRunsAndIsCancelled()
     flushQueued();
     QCOMPARE(v.web()->url(), index);
     QCOMPARE(evalJs(v.web(), "document.getElementById('a') !== null").toBool(), true);
-    QCOMPARE(v.window->fields().last_url, lastUrl);
+    QCOMPARE(v.window->fields().lastUrl, lastUrl);
     if (QTest::currentDataTag() == QLatin1String("two commands"))
-        QVERIFY(v.window->barra_estado->isHidden());
+        QVERIFY(v.window->statusBar()->isHidden());
 }
 
 void TestBrowserEvents::windows1252PageCommandLink()
@@ -317,7 +319,7 @@ void TestBrowserEvents::loadHtmlExampleNavigates()
         QVERIFY2(v.waitForPage(target), qPrintable(c.href));
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(c.href));
         // The page the command opened is an ordinary navigation.
-        QCOMPARE(QString::fromStdString(palomith::cp1252ToUtf8(v.window->fields().last_url)), target.toString());
+        QCOMPARE(QString::fromStdString(palomith::cp1252ToUtf8(v.window->fields().lastUrl)), target.toString());
     }
 }
 
@@ -331,11 +333,11 @@ void TestBrowserEvents::lastUrlFollowsOrdinaryNavigation()
     QVERIFY(v.waitForLoad());
     const QString index = QUrl::fromLocalFile(book.pagePath("data/index.htm")).toString();
     const QString page2 = QUrl::fromLocalFile(book.pagePath("data/page2.htm")).toString();
-    auto lastUrl = [&] { return QString::fromStdString(palomith::cp1252ToUtf8(v.window->fields().last_url)); };
+    auto lastUrl = [&] { return QString::fromStdString(palomith::cp1252ToUtf8(v.window->fields().lastUrl)); };
     QCOMPARE(lastUrl(), index);
 
     evalJs(v.web(), "document.getElementById('a').click()");
-    QTRY_VERIFY(v.window->barra_estado->isHidden());
+    QTRY_VERIFY(v.window->statusBar()->isHidden());
     QCOMPARE(lastUrl(), index);
 
     v.click("p"); // a reader's click, so that Back may return to the index
@@ -343,11 +345,11 @@ void TestBrowserEvents::lastUrlFollowsOrdinaryNavigation()
     QCOMPARE(lastUrl(), page2);
 
     evalJs(v.web(), "document.getElementById('a').click()");
-    QTRY_VERIFY(!v.window->barra_estado->isHidden());
+    QTRY_VERIFY(!v.window->statusBar()->isHidden());
     QCOMPARE(lastUrl(), page2);
     QCOMPARE(v.web()->url().toString(), page2);
 
-    v.web()->GoBack();
+    v.web()->back();
     QVERIFY(v.waitForPage(QUrl(index)));
     QCOMPARE(lastUrl(), index);
     QVERIFY(dialogs.shown.isEmpty());
@@ -390,10 +392,10 @@ void TestBrowserEvents::pagesOutsideTheBookCannotRunCommands()
     DesktopCatcher desktop({"mailto", "action"});
     Viewer v(book);
     QVERIFY(v.waitForLoad());
-    v.web()->Navigate(foreign);
+    v.web()->navigate(foreign);
     QVERIFY(v.waitForPage(foreign));
     QCOMPARE(v.web()->url(), foreign);
-    const std::string lastUrl = v.window->fields().last_url;
+    const std::string lastUrl = v.window->fields().lastUrl;
 
     // Either the engine refuses the address itself (a web page may not open
     // a local scheme) or the filter sees it; neither may run it.
@@ -419,9 +421,9 @@ void TestBrowserEvents::pagesOutsideTheBookCannotRunCommands()
     QVERIFY(v.waitForFilter("mailto:"));
 
     QVERIFY(dialogs.shown.isEmpty());
-    QVERIFY(!v.window->barra_estado->isHidden());
+    QVERIFY(!v.window->statusBar()->isHidden());
     QCOMPARE(v.web()->url(), foreign);
-    QCOMPARE(v.window->fields().last_url, lastUrl);
+    QCOMPARE(v.window->fields().lastUrl, lastUrl);
     QVERIFY(shell.calls.isEmpty());
     QVERIFY(desktop.opened.isEmpty());
 }
@@ -437,7 +439,7 @@ void TestBrowserEvents::mailFromBookPageGoesToShell()
     Viewer v(book);
     QVERIFY(v.waitForLoad());
     const QUrl index = v.web()->url();
-    const std::string lastUrl = v.window->fields().last_url;
+    const std::string lastUrl = v.window->fields().lastUrl;
 
     v.click("m");
     QTRY_COMPARE_WITH_TIMEOUT(shell.calls.size(), 1, kLoadTimeout);
@@ -447,7 +449,7 @@ void TestBrowserEvents::mailFromBookPageGoesToShell()
     QCOMPARE(v.web()->url(), index);
     QVERIFY(desktop.opened.isEmpty()); // only through the viewer's shell
     // A mail address is not a page: Refresh must not open it again.
-    QCOMPARE(v.window->fields().last_url, lastUrl);
+    QCOMPARE(v.window->fields().lastUrl, lastUrl);
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -462,7 +464,7 @@ void TestBrowserEvents::unknownSchemeNeverReachesTheDesktop()
     Viewer v(book);
     QVERIFY(v.waitForLoad());
     const QUrl index = v.web()->url();
-    const std::string lastUrl = v.window->fields().last_url;
+    const std::string lastUrl = v.window->fields().lastUrl;
 
     // A reader's click: the engine hands external schemes on only after a
     // real user gesture.
@@ -471,7 +473,7 @@ void TestBrowserEvents::unknownSchemeNeverReachesTheDesktop()
     QVERIFY(shell.calls.isEmpty());
     QVERIFY(desktop.opened.isEmpty());
     QCOMPARE(v.web()->url(), index);
-    QCOMPARE(v.window->fields().last_url, lastUrl);
+    QCOMPARE(v.window->fields().lastUrl, lastUrl);
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -496,7 +498,7 @@ void TestBrowserEvents::floodOfCommandLinksKeepsViewerResponsive()
 
     // The viewer's own doors answer at once.
     flushQueued();
-    palomith::executeActions("MESSAGE \"menu\"==\"ok\"", *v.window);
+    palomith::executeActions("MESSAGE \"menu\"==\"ok\"", v.window->actionTarget());
     QCOMPARE(dialogs.ofKind(Dialogs::Kind::Message).size(), 1);
 
     // The page's next command runs; the click is repeated once a second at
@@ -525,43 +527,50 @@ void TestBrowserEvents::titleProgressAndHistoryState()
     Book book;
     book.addPage("data/index.htm",
                  "<html><head><meta charset=\"utf-8\"><title>Índice</title></head><body>x</body></html>");
+    book.addPage("data/page2.htm", "<html><head><title>Dois</title></head><body>y</body></html>");
     DialogRecorder dialogs;
     Viewer v(book);
     QVERIFY(v.waitForLoad());
-    Tform_apresentacao& w = *v.window;
+    StartedWindow& w = *v.window;
+    auto* title = testsupport::part<QLabel>(&w, objectname::titlePanel);
+    auto* gauge = testsupport::part<Gauge>(&w, objectname::progressGauge);
 
     // The page's title goes to panel 1 only.
-    QTRY_COMPARE(w.statusTitle->text(), QStringLiteral("Índice"));
-    w.WebProgressChange(40, 100);
-    w.WebTitleChange(QStringLiteral("Outro título"));
-    QCOMPARE(w.statusTitle->text(), QStringLiteral("Outro título"));
-    QCOMPARE(w.progresso->progress(), 40);
+    QTRY_COMPARE(title->text(), QStringLiteral("Índice"));
+    w.handleLoadProgress(40);
+    w.handleTitleChanged(QStringLiteral("Outro título"));
+    QCOMPARE(title->text(), QStringLiteral("Outro título"));
+    QCOMPARE(gauge->progress(), 40);
 
-    // The gauge takes the value as it comes and clamps it to 0..100.
+    // The gauge takes the value as it comes and clamps it to 0..100; the end
+    // of a load empties it.
     const std::pair<int, int> progress[] = {{-1, 0}, {40, 40}, {250, 100}, {0, 0}, {100, 100}};
     for (auto [given, shown] : progress) {
-        w.WebProgressChange(given, 10000);
-        QCOMPARE(w.progresso->progress(), shown);
+        w.handleLoadProgress(given);
+        QCOMPARE(gauge->progress(), shown);
     }
+    w.handleLoadEnded();
+    QCOMPARE(gauge->progress(), 0);
 
-    // Only commands 1 (Forward) and 2 (Back) touch the buttons.
-    struct Step {
-        int command;
-        bool enable;
-        bool back;
-        bool forward;
-    };
-    w.b_volta->setEnabled(true);
-    w.b_proximo->setEnabled(true);
-    const Step steps[] = {
-        {-1, false, true, true}, {0, false, true, true},  {3, false, true, true},  {2, false, false, true},
-        {1, false, false, false}, {-1, true, false, false}, {2, true, true, false}, {1, true, true, true},
-    };
-    for (const Step& s : steps) {
-        w.WebCommandStateChange(s.command, s.enable);
-        QVERIFY2(w.b_volta->isEnabled() == s.back, qPrintable(QString::number(s.command)));
-        QVERIFY2(w.b_proximo->isEnabled() == s.forward, qPrintable(QString::number(s.command)));
-    }
+    // Back and Forward follow the history: enabled by hand, they are set
+    // back to what the history allows.
+    QAction* back = testsupport::button(&w, Button::Back);
+    QAction* forward = testsupport::button(&w, Button::Forward);
+    back->setEnabled(true);
+    forward->setEnabled(true);
+    w.handleBackForwardChanged();
+    QVERIFY(!back->isEnabled());
+    QVERIFY(!forward->isEnabled());
+
+    const QUrl page2 = QUrl::fromLocalFile(book.pagePath("data/page2.htm"));
+    v.web()->navigate(page2);
+    QVERIFY(v.waitForPage(page2));
+    QTRY_VERIFY(back->isEnabled());
+    QVERIFY(!forward->isEnabled());
+    v.web()->back();
+    QVERIFY(v.waitForPage(QUrl::fromLocalFile(book.pagePath("data/index.htm"))));
+    QTRY_VERIFY(forward->isEnabled());
+    QVERIFY(!back->isEnabled());
     QVERIFY(dialogs.shown.isEmpty());
 }
 

@@ -3,10 +3,11 @@
 // and nothing else is.
 
 #include "testsupport.h"
+#include "viewer/booktoolbar.h"
 
 #include "viewer/inputfilter.h"
-#include "viewer/mainwindow.h"
-#include "viewer/webbrowser.h"
+#include "viewer/bookwindow.h"
+#include "viewer/webview.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -23,6 +24,8 @@
 #include <optional>
 
 using testsupport::Book;
+using testsupport::Button;
+using testsupport::StartedWindow;
 using testsupport::DialogRecorder;
 
 namespace {
@@ -45,7 +48,7 @@ document.addEventListener('keydown', function (e) {
 document.addEventListener('contextmenu', function (e) { window.menus++; e.preventDefault(); }, true);
 </script></body></html>)";
 
-QVariant evaluate(WebBrowser* web, const QString& script)
+QVariant evaluate(WebView* web, const QString& script)
 {
     auto answer = std::make_shared<std::optional<QVariant>>();
     web->runScript(script, [answer](const QVariant& v) { *answer = v; });
@@ -54,7 +57,7 @@ QVariant evaluate(WebBrowser* web, const QString& script)
     return **answer;
 }
 
-int pageCount(WebBrowser* web, const QString& expression)
+int pageCount(WebView* web, const QString& expression)
 {
     return evaluate(web, QStringLiteral("(%1) || 0").arg(expression)).toInt();
 }
@@ -80,20 +83,20 @@ std::vector<std::string> settingsWith(const Flags& flags)
     return lines;
 }
 
-std::unique_ptr<Tform_apresentacao> openCountingBook(Book& book, const Flags& flags)
+std::unique_ptr<StartedWindow> openCountingBook(Book& book, const Flags& flags)
 {
     book.addPage("data/index.htm", QString::fromUtf8(kCountingPage));
-    auto w = std::make_unique<Tform_apresentacao>(book.write(settingsWith(flags)));
+    auto w = std::make_unique<StartedWindow>(book.write(settingsWith(flags)));
     w->show();
     const QUrl index = QUrl::fromLocalFile(book.pagePath("data/index.htm"));
     // The page's counters exist once its script has run.
     const bool ready = QTest::qWaitForWindowExposed(w.get())
-        && QTest::qWaitFor([&] { return w->Web->url() == index && !w->Web->page()->isLoading() && w->Web->focusProxy(); },
+        && QTest::qWaitFor([&] { return w->webView()->url() == index && !w->webView()->isLoading() && w->webView()->pageWidget(); },
                            20000)
-        && QTest::qWaitFor([&] { return evaluate(w->Web, "typeof window.ctrlKeys").toString() == "object"; }, 20000);
+        && QTest::qWaitFor([&] { return evaluate(w->webView(), "typeof window.ctrlKeys").toString() == "object"; }, 20000);
     if (!ready)
         qWarning("the counting page did not come up");
-    w->Web->setFocus();
+    w->webView()->setFocus();
     return w;
 }
 
@@ -133,17 +136,17 @@ void TestInputFilter::pageSeesWhatIsNotBlocked()
     Book book;
     DialogRecorder dialogs;
     auto w = openCountingBook(book, flags);
-    QWidget* page = w->Web->focusProxy();
+    QWidget* page = w->webView()->pageWidget();
     QVERIFY(page);
-    QCOMPARE(w->fields().block_right_click, rightClick);
-    QCOMPARE(w->fields().block_ctrl_p, ctrlP);
-    QCOMPARE(w->fields().block_ctrl_c, ctrlC);
-    QCOMPARE(w->fields().block_ctrl_a, ctrlA);
+    QCOMPARE(w->fields().blocked.rightClick, rightClick);
+    QCOMPARE(w->fields().blocked.ctrlP, ctrlP);
+    QCOMPARE(w->fields().blocked.ctrlC, ctrlC);
+    QCOMPARE(w->fields().blocked.ctrlA, ctrlA);
 
     // The whole text is selected, so that a Ctrl+C that gets through copies.
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    QCOMPARE(evaluate(w->Web, "window.getSelection().selectAllChildren(document.body); window.getSelection().toString()")
+    QCOMPARE(evaluate(w->webView(), "window.getSelection().selectAllChildren(document.body); window.getSelection().toString()")
                  .toString()
                  .trimmed(),
              QStringLiteral("Página que conta"));
@@ -166,13 +169,13 @@ void TestInputFilter::pageSeesWhatIsNotBlocked()
     // seen everything sent before.
     QTest::mouseClick(page, Qt::LeftButton, {}, inside);
     QTest::keyClick(page, Qt::Key_X, Qt::ControlModifier);
-    QTRY_COMPARE(pageCount(w->Web, "window.leftDown"), 1);
-    QTRY_COMPARE(pageCount(w->Web, "window.ctrlKeys['x']"), 1);
+    QTRY_COMPARE(pageCount(w->webView(), "window.leftDown"), 1);
+    QTRY_COMPARE(pageCount(w->webView(), "window.ctrlKeys['x']"), 1);
 
     // One click and a double-click: how many presses the engine makes of
     // the double-click is its own business, but there is at least one.
-    const int rightDown = pageCount(w->Web, "window.rightDown");
-    const int menus = pageCount(w->Web, "window.menus");
+    const int rightDown = pageCount(w->webView(), "window.rightDown");
+    const int menus = pageCount(w->webView(), "window.menus");
     if (rightClick) {
         QCOMPARE(rightDown, 0);
         QCOMPARE(menus, 0); // without the press the page offers no context menu either
@@ -180,9 +183,9 @@ void TestInputFilter::pageSeesWhatIsNotBlocked()
         QVERIFY2(rightDown >= 2, qPrintable(QString::number(rightDown)));
         QVERIFY2(menus >= 1, qPrintable(QString::number(menus)));
     }
-    QCOMPARE(pageCount(w->Web, "window.ctrlKeys['p']"), ctrlP ? 0 : 2);
-    QCOMPARE(pageCount(w->Web, "window.ctrlKeys['c']"), ctrlC ? 0 : 2);
-    QCOMPARE(pageCount(w->Web, "window.ctrlKeys['a']"), ctrlA ? 0 : 2);
+    QCOMPARE(pageCount(w->webView(), "window.ctrlKeys['p']"), ctrlP ? 0 : 2);
+    QCOMPARE(pageCount(w->webView(), "window.ctrlKeys['c']"), ctrlC ? 0 : 2);
+    QCOMPARE(pageCount(w->webView(), "window.ctrlKeys['a']"), ctrlA ? 0 : 2);
     if (ctrlC)
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("antes"));
     else
@@ -232,12 +235,12 @@ void TestInputFilter::filterDecision()
         Book book;
         DialogRecorder dialogs;
         auto w = openCountingBook(book, Flags{blocked, blocked, blocked, blocked});
-        QVERIFY(w->Web->focusProxy());
+        QVERIFY(w->webView()->pageWidget());
         for (const Case& c : cases) {
-            QObject* watched = c.target == Page ? static_cast<QObject*>(w->Web->focusProxy())
-                : c.target == View              ? static_cast<QObject*>(w->Web)
-                : c.target == ToolBar           ? static_cast<QObject*>(w->toolbar)
-                : c.target == StatusBar         ? static_cast<QObject*>(w->barra_estado)
+            QObject* watched = c.target == Page ? static_cast<QObject*>(w->webView()->pageWidget())
+                : c.target == View              ? static_cast<QObject*>(w->webView())
+                : c.target == ToolBar           ? static_cast<QObject*>(w->toolBar())
+                : c.target == StatusBar         ? static_cast<QObject*>(w->statusBar())
                                                 : static_cast<QObject*>(w.get());
             std::unique_ptr<QEvent> event;
             if (c.type == QEvent::ContextMenu)
@@ -248,7 +251,7 @@ void TestInputFilter::filterDecision()
             else
                 event = std::make_unique<QKeyEvent>(c.type, c.key, c.modifiers);
             const bool expected = blocked && c.swallowedWhenBlocked;
-            QVERIFY2(w->EventosAplicacao->eventFilter(watched, event.get()) == expected,
+            QVERIFY2(testsupport::part<InputFilter>(w, objectname::inputFilter)->eventFilter(watched, event.get()) == expected,
                      qPrintable(QStringLiteral("%1, blocked %2: expected %3")
                                     .arg(QLatin1String(c.name)).arg(blocked).arg(expected)));
         }
@@ -268,18 +271,18 @@ void TestInputFilter::blocksWhileThePageIsLoading()
     Book book;
     DialogRecorder dialogs;
     auto w = openCountingBook(book, Flags{true, true, true, true});
-    w->Web->Navigate(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort())));
+    w->webView()->navigate(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort())));
     QTRY_VERIFY(!held.isEmpty());
-    QVERIFY(w->Web->page()->isLoading());
+    QVERIFY(w->webView()->isLoading());
 
-    QWidget* page = w->Web->focusProxy();
+    QWidget* page = w->webView()->pageWidget();
     QVERIFY(page);
     QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
-    QVERIFY(w->EventosAplicacao->eventFilter(page, &copy));
+    QVERIFY(testsupport::part<InputFilter>(w, objectname::inputFilter)->eventFilter(page, &copy));
     QMouseEvent right(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), QPointF(5, 5), Qt::RightButton,
                       Qt::RightButton, Qt::NoModifier);
-    QVERIFY(w->EventosAplicacao->eventFilter(page, &right));
-    w->Web->Stop();
+    QVERIFY(testsupport::part<InputFilter>(w, objectname::inputFilter)->eventFilter(page, &right));
+    w->webView()->stop();
 }
 
 PALOMITH_TEST_MAIN(TestInputFilter)

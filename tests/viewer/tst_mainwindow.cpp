@@ -1,10 +1,12 @@
 // The window as designed, and start-up from the settings block.
 
 #include "testsupport.h"
+#include "viewer/booktoolbar.h"
+#include "viewer/bookmenubar.h"
 
 #include "viewer/gauge.h"
-#include "viewer/mainwindow.h"
-#include "viewer/webbrowser.h"
+#include "viewer/bookwindow.h"
+#include "viewer/webview.h"
 
 #include <QAction>
 #include <QLabel>
@@ -17,6 +19,8 @@
 #include <QWebEngineView>
 
 using testsupport::Book;
+using testsupport::Button;
+using testsupport::StartedWindow;
 using testsupport::DialogRecorder;
 
 class TestMainWindow : public QObject {
@@ -30,15 +34,14 @@ void TestMainWindow::designedWindowWithoutSettingsBlock()
 {
     Book book;
     DialogRecorder dialogs;
-    Tform_apresentacao w(book.writePlain());
-    QCOMPARE(form_apresentacao, &w);
+    StartedWindow w(book.writePlain());
     QCOMPARE(w.objectName(), QStringLiteral("form_apresentacao"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Título"));
     QCOMPARE(w.pos(), QPoint(96, 55));
     QCOMPARE(w.size(), QSize(650, 470));
-    QVERIFY(!w.terminationRequested());
+    QVERIFY(!w.endedAtStart());
 
-    const QList<QAction*> actions = w.toolbar->actions();
+    const QList<QAction*> actions = w.toolBar()->actions();
     QStringList names;
     QStringList hints;
     for (QAction* a : actions) {
@@ -61,13 +64,13 @@ void TestMainWindow::designedWindowWithoutSettingsBlock()
 
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(w.barra_estado->isVisible());
-    QCOMPARE(w.progresso->progress(), 0);
-    QCOMPARE(w.progresso->parentWidget()->objectName(), QStringLiteral("barra_estado_panel0"));
-    QVERIFY(w.Menu_Normal->actions().isEmpty());
-    QVERIFY(w.Web->url().isEmpty());
+    QVERIFY(w.statusBar()->isVisible());
+    QCOMPARE(testsupport::part<Gauge>(&w, objectname::progressGauge)->progress(), 0);
+    QCOMPARE(testsupport::part<Gauge>(&w, objectname::progressGauge)->parentWidget()->objectName(), QStringLiteral("barra_estado_panel0"));
+    QVERIFY(w.bookMenuBar()->actions().isEmpty());
+    QVERIFY(w.webView()->url().isEmpty());
     QVERIFY(dialogs.shown.isEmpty());
-    QVERIFY(w.fields().index_path.empty());
+    QVERIFY(w.fields().indexPath.empty());
 }
 
 void TestMainWindow::indexPageOpensBesideTheExecutable()
@@ -75,14 +78,14 @@ void TestMainWindow::indexPageOpensBesideTheExecutable()
     Book book;
     book.addPage("data/index.htm", "<html><head><title>Índice</title></head><body>olá</body></html>");
     DialogRecorder dialogs;
-    Tform_apresentacao w(book.write(testsupport::defaultSettings()));
+    StartedWindow w(book.write(testsupport::defaultSettings()));
     QVERIFY2(dialogs.shown.isEmpty(), dialogs.shown.isEmpty() ? "" : qPrintable(dialogs.shown.first().text));
-    QTRY_COMPARE(w.Web->url(), QUrl::fromLocalFile(book.pagePath("data/index.htm")));
-    QTRY_COMPARE(w.statusTitle->text(), QStringLiteral("Índice"));
+    QTRY_COMPARE(w.webView()->url(), QUrl::fromLocalFile(book.pagePath("data/index.htm")));
+    QTRY_COMPARE(testsupport::part<QLabel>(&w, objectname::titlePanel)->text(), QStringLiteral("Índice"));
     // The gauge empties once the download has ended.
-    w.progresso->setProgress(55);
-    w.Web->Refresh();
-    QTRY_COMPARE(w.progresso->progress(), 0);
+    testsupport::part<Gauge>(&w, objectname::progressGauge)->setProgress(55);
+    w.webView()->reload();
+    QTRY_COMPARE(testsupport::part<Gauge>(&w, objectname::progressGauge)->progress(), 0);
     QCOMPARE(w.windowTitle(), QStringLiteral("Livro de Teste"));
 }
 

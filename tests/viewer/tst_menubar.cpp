@@ -4,8 +4,9 @@
 // menu file at each click.
 
 #include "testsupport.h"
+#include "viewer/bookmenubar.h"
 
-#include "viewer/mainwindow.h"
+#include "viewer/bookwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +21,8 @@
 #include <memory>
 
 using testsupport::Book;
+using testsupport::Button;
+using testsupport::StartedWindow;
 using testsupport::DialogRecorder;
 
 namespace {
@@ -43,7 +46,7 @@ const std::vector<std::string> kExampleMenu = {
     "MENUx1_0=SHOWSTATUSBAR()-@-SHOWFORMABOUT()",
 };
 
-std::unique_ptr<Tform_apresentacao> makeViewer(Book& book, const std::vector<std::string>& definition,
+std::unique_ptr<StartedWindow> makeViewer(Book& book, const std::vector<std::string>& definition,
                                                bool menuBarOn = true)
 {
     if (!QFile::exists(book.pagePath("data/index.htm")))
@@ -51,11 +54,11 @@ std::unique_ptr<Tform_apresentacao> makeViewer(Book& book, const std::vector<std
     std::vector<std::string> lines = testsupport::defaultSettings();
     lines[50] = menuBarOn ? "1" : "0";
     lines.insert(lines.end(), definition.begin(), definition.end());
-    return std::make_unique<Tform_apresentacao>(book.write(lines));
+    return std::make_unique<StartedWindow>(book.write(lines));
 }
 
 // The action named `name` among the bar's current items.
-QAction* item(const Tform_apresentacao& w, const QString& name)
+QAction* item(const StartedWindow& w, const QString& name)
 {
     std::function<QAction*(const QList<QAction*>&)> find = [&](const QList<QAction*>& actions) -> QAction* {
         for (QAction* a : actions) {
@@ -68,7 +71,7 @@ QAction* item(const Tform_apresentacao& w, const QString& name)
         }
         return nullptr;
     };
-    return find(w.Menu_Normal->actions());
+    return find(w.bookMenuBar()->actions());
 }
 
 QString plain(QString caption)
@@ -95,9 +98,9 @@ QString dump(const QList<QAction*>& actions, bool top)
     return parts.join(top ? "|" : ",");
 }
 
-QString dump(const Tform_apresentacao& w)
+QString dump(const StartedWindow& w)
 {
-    return dump(w.Menu_Normal->actions(), true);
+    return dump(w.bookMenuBar()->actions(), true);
 }
 
 // The access key of a caption (upper case), or a null character.
@@ -150,7 +153,7 @@ void TestMenuBar::exampleBar()
     QCOMPARE(dump(*w), QStringLiteral("Book[MENUx0_0:Start page,MENUx0_1:Go to{MENUx0_1_0:Previous page,"
                                       "MENUx0_1_1:Next page},MENUx0_2:-,MENUx0_3:Print,MENUx0_4:Close]|"
                                       "Help[MENUx1_0:About]"));
-    const QList<QAction*> menus = w->Menu_Normal->actions();
+    const QList<QAction*> menus = w->bookMenuBar()->actions();
     QCOMPARE(menus[0]->text(), QStringLiteral("&Book"));
     QCOMPARE(menus[1]->text(), QStringLiteral("&Help"));
     QVERIFY(item(*w, "MENUx0_2")->isSeparator());
@@ -158,10 +161,10 @@ void TestMenuBar::exampleBar()
 
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    QVERIFY(w->Menu_Normal->isVisible());
-    w->barra_estado->hide();
+    QVERIFY(w->bookMenuBar()->isVisible());
+    w->statusBar()->hide();
     item(*w, "MENUx1_0")->trigger();
-    QVERIFY(!w->barra_estado->isHidden());
+    QVERIFY(!w->statusBar()->isHidden());
     QCOMPARE(dialogs.ofKind(Dialogs::Kind::About).size(), 1);
 
     item(*w, "MENUx0_4")->trigger();
@@ -180,23 +183,23 @@ void TestMenuBar::exampleBarByKeyboardAndMouse()
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
 
     // Alt+H opens Help; A chooses About.
-    w->barra_estado->hide();
+    w->statusBar()->hide();
     QTest::keyClick(w.get(), Qt::Key_H, Qt::AltModifier);
-    QMenu* help = w->Menu_Normal->actions()[1]->menu();
+    QMenu* help = w->bookMenuBar()->actions()[1]->menu();
     QTRY_VERIFY(help->isVisible());
     QTest::keyClick(help, Qt::Key_A);
     QTRY_COMPARE(dialogs.ofKind(Dialogs::Kind::About).size(), 1);
-    QVERIFY(!w->barra_estado->isHidden());
+    QVERIFY(!w->statusBar()->isHidden());
 
     // A click on Help, then on About.
-    w->barra_estado->hide();
-    QAction* helpAction = w->Menu_Normal->actions()[1];
-    QTest::mouseClick(w->Menu_Normal, Qt::LeftButton, {}, w->Menu_Normal->actionGeometry(helpAction).center());
+    w->statusBar()->hide();
+    QAction* helpAction = w->bookMenuBar()->actions()[1];
+    QTest::mouseClick(w->bookMenuBar(), Qt::LeftButton, {}, w->bookMenuBar()->actionGeometry(helpAction).center());
     QTRY_VERIFY(help->isVisible());
     QAction* about = item(*w, "MENUx1_0");
     QTest::mouseClick(help, Qt::LeftButton, {}, help->actionGeometry(about).center());
     QTRY_COMPARE(dialogs.ofKind(Dialogs::Kind::About).size(), 2);
-    QVERIFY(!w->barra_estado->isHidden());
+    QVERIFY(!w->statusBar()->isHidden());
     QVERIFY(dialogs.errors().isEmpty());
 }
 
@@ -266,7 +269,7 @@ void TestMenuBar::accessKeys()
     DialogRecorder dialogs;
     auto w = makeViewer(book, {"[GERAL]", "MENU_0=M", "[MENU]", "ITENS_0=" + items.toStdString()});
     const QStringList given = items.split("-@-");
-    const QList<QAction*> actions = w->Menu_Normal->actions()[0]->menu()->actions();
+    const QList<QAction*> actions = w->bookMenuBar()->actions()[0]->menu()->actions();
     QCOMPARE(actions.size(), given.size());
     QSet<QChar> keys;
     for (qsizetype i = 0; i < actions.size(); ++i) {
@@ -294,7 +297,7 @@ void TestMenuBar::superfluousSeparatorsAreHidden()
                                "ITENS-|0.1|=--@-x-@---@---@-y-@--"});
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    QMenu* menu = w->Menu_Normal->actions()[0]->menu();
+    QMenu* menu = w->bookMenuBar()->actions()[0]->menu();
     QMenu* sub = item(*w, "MENUx0_1")->menu();
     QVERIFY(sub);
     for (QMenu* m : {menu, sub}) {
@@ -366,7 +369,7 @@ void TestMenuBar::itemWithSubItemsRunsItsActionWhenOpened()
     QCOMPARE(dialogs.shown.last().caption, QStringLiteral("abriu"));
 
     // A disabled item opens nothing and runs nothing.
-    palomith::executeActions("DISABLEMENUITEM \"MENUx0_1\"", *w);
+    palomith::executeActions("DISABLEMENUITEM \"MENUx0_1\"", w->actionTarget());
     QVERIFY(!item(*w, "MENUx0_1")->isEnabled());
     QMenu* sub = item(*w, "MENUx0_1")->menu();
     sub->popup(w->mapToGlobal(QPoint(20, 20)));
@@ -387,13 +390,13 @@ void TestMenuBar::disabledItemRunsNothing()
     };
     for (const Case c : {Case{"MENUx0_0", "MENUx0_0"}, Case{"MENUx0_1_0", "MENUx0_1_0"}}) {
         const int before = messages(dialogs);
-        palomith::executeActions(std::string("DISABLEMENUITEM \"") + c.address + "\"", *w);
+        palomith::executeActions(std::string("DISABLEMENUITEM \"") + c.address + "\"", w->actionTarget());
         QAction* a = item(*w, c.name);
         QVERIFY(!a->isEnabled());
         a->trigger();
         QCOMPARE(messages(dialogs), before);
 
-        palomith::executeActions(std::string("ENABLEMENUITEM \"") + c.address + "\"", *w);
+        palomith::executeActions(std::string("ENABLEMENUITEM \"") + c.address + "\"", w->actionTarget());
         item(*w, c.name)->trigger();
         QCOMPARE(messages(dialogs), before + 1);
     }
@@ -406,7 +409,7 @@ void TestMenuBar::renamedItemKeepsItsAction()
     DialogRecorder dialogs;
     auto w = makeViewer(book, {"[GERAL]", "MENU_0=M", "[MENU]", "ITENS_0=A-@-B", "[ACOES]",
                                "MENUx0_0=MESSAGE \"a\"", "MENUx0_1=MESSAGE \"b\""});
-    palomith::executeActions("RENAMEMENUITEM \"MENUx0_0\"==\"&Outro\"", *w);
+    palomith::executeActions("RENAMEMENUITEM \"MENUx0_0\"==\"&Outro\"", w->actionTarget());
     QAction* renamed = item(*w, "MENUx0_0");
     QCOMPARE(renamed->text(), QStringLiteral("&Outro"));
     renamed->trigger();
@@ -414,7 +417,7 @@ void TestMenuBar::renamedItemKeepsItsAction()
     QCOMPARE(dialogs.shown.last().caption, QStringLiteral("a"));
 
     // After a deletion the names stay with their items.
-    palomith::executeActions("DELETEMENUITEM \"MENUx0_0\"", *w);
+    palomith::executeActions("DELETEMENUITEM \"MENUx0_0\"", w->actionTarget());
     QVERIFY(!item(*w, "MENUx0_0"));
     item(*w, "MENUx0_1")->trigger();
     QCOMPARE(dialogs.shown.last().caption, QStringLiteral("b"));
@@ -443,12 +446,12 @@ void TestMenuBar::longValuesAreCut()
     Book book;
     DialogRecorder dialogs;
     auto w = makeViewer(book, {"[GERAL]", "MENU_0=M", "[MENU]", "ITENS_0=" + items, "[ACOES]", "MENUx0_0=" + action});
-    QMenu* menu = w->Menu_Normal->actions()[0]->menu();
+    QMenu* menu = w->bookMenuBar()->actions()[0]->menu();
     QCOMPARE(menu->actions().size(), seen ? 2 : 1);
     QCOMPARE(menu->actions().size() > 1 && plain(menu->actions()[1]->text()) == "B", seen);
 
     item(*w, "MENUx0_0")->trigger();
-    QCOMPARE(w->barra_estado->isHidden(), seen);
+    QCOMPARE(w->statusBar()->isHidden(), seen);
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -457,7 +460,7 @@ void TestMenuBar::menuBarOff()
     Book book;
     DialogRecorder dialogs;
     auto w = makeViewer(book, kExampleMenu, false);
-    QVERIFY(w->Menu_Normal->actions().isEmpty());
+    QVERIFY(w->bookMenuBar()->actions().isEmpty());
     QVERIFY(!QFile::exists(w->menuFilePath()));
     QVERIFY(dialogs.shown.isEmpty());
 }

@@ -3,8 +3,8 @@
 
 #include "testsupport.h"
 
-#include "viewer/mainwindow.h"
-#include "viewer/webbrowser.h"
+#include "viewer/bookwindow.h"
+#include "viewer/webview.h"
 
 #include <QImage>
 #include <QSignalSpy>
@@ -13,13 +13,15 @@
 #include <memory>
 
 using testsupport::Book;
+using testsupport::Button;
+using testsupport::StartedWindow;
 using testsupport::DialogRecorder;
 
 namespace {
 
 constexpr int kTimeout = 20000;
 
-QVariant evalJs(WebBrowser* web, const QString& script)
+QVariant evalJs(WebView* web, const QString& script)
 {
     auto result = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
     web->runScript(script, [result](const QVariant& v) { *result = {true, v}; });
@@ -69,26 +71,26 @@ std::vector<std::string> settings(bool border, bool scrollbars)
 struct Viewer {
     Viewer(Book& book, const std::vector<std::string>& lines)
     {
-        window = std::make_unique<Tform_apresentacao>(book.write(lines));
-        loads = std::make_unique<QSignalSpy>(window->Web, &QWebEngineView::loadFinished);
+        window = std::make_unique<StartedWindow>(book.write(lines));
+        loads = std::make_unique<QSignalSpy>(window->webView(), &WebView::loadFinished);
         window->show();
     }
     bool waitForLoad(int n = 1)
     {
         return QTest::qWaitFor([&] { return loads->size() >= n; }, kTimeout);
     }
-    WebBrowser* web() const { return window->Web; }
-    std::unique_ptr<Tform_apresentacao> window;
+    WebView* web() const { return window->webView(); }
+    std::unique_ptr<StartedWindow> window;
     std::unique_ptr<QSignalSpy> loads;
 };
 
-QString computed(WebBrowser* web, const char* property)
+QString computed(WebView* web, const char* property)
 {
     return evalJs(web, QStringLiteral("getComputedStyle(document.body).%1").arg(QLatin1String(property))).toString();
 }
 
 // Whether the injected scroll-bar style sheet is there (empty when not).
-QString injectedSheet(WebBrowser* web)
+QString injectedSheet(WebView* web)
 {
     return evalJs(web, "(function(){var e=document.getElementById('palomith-scrollbar-colours');"
                        "return e?e.textContent:'';})()")
@@ -257,7 +259,7 @@ void TestStyling::pageWithoutBody()
     QVERIFY(v.waitForLoad());
     QVERIFY(dialogs.shown.isEmpty());
 
-    v.web()->Navigate(QUrl::fromLocalFile(book.pagePath("data/figura.svg")));
+    v.web()->navigate(QUrl::fromLocalFile(book.pagePath("data/figura.svg")));
     QVERIFY(v.waitForLoad(2));
     QCOMPARE(evalJs(v.web(), "document.body === null").toBool(), true);
     // A later script answers only after the styling scripts have run.
@@ -269,7 +271,7 @@ void TestStyling::pageWithoutBody()
         QVERIFY(dialogs.shown.isEmpty());
     }
     // The viewer goes on: the next page is styled as usual.
-    v.web()->Navigate(QUrl::fromLocalFile(book.pagePath("data/index.htm")));
+    v.web()->navigate(QUrl::fromLocalFile(book.pagePath("data/index.htm")));
     QVERIFY(v.waitForLoad(3));
     if (border)
         QTRY_COMPARE_WITH_TIMEOUT(computed(v.web(), "borderTopStyle"), QStringLiteral("dashed"), kTimeout);

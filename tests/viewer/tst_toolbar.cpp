@@ -4,8 +4,8 @@
 #include "testsupport.h"
 
 #include "viewer/aboutbox.h"
-#include "viewer/mainwindow.h"
-#include "viewer/webbrowser.h"
+#include "viewer/bookwindow.h"
+#include "viewer/webview.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -21,6 +21,8 @@
 #include <memory>
 
 using testsupport::Book;
+using testsupport::Button;
+using testsupport::StartedWindow;
 using testsupport::DialogRecorder;
 
 namespace {
@@ -48,7 +50,7 @@ QUrl pageUrl(const Book& book, const QString& relative)
 }
 
 // Runs a script on the shown page and waits for its answer.
-QVariant evaluate(WebBrowser* web, const QString& script)
+QVariant evaluate(WebView* web, const QString& script)
 {
     auto answer = std::make_shared<std::optional<QVariant>>();
     web->runScript(script, [answer](const QVariant& v) { *answer = v; });
@@ -59,19 +61,19 @@ QVariant evaluate(WebBrowser* web, const QString& script)
 
 // Opens the window on the book and, unless told otherwise, waits until the
 // index page has loaded.
-std::unique_ptr<Tform_apresentacao> openBook(Book& book, const std::vector<std::string>& lines,
+std::unique_ptr<StartedWindow> openBook(Book& book, const std::vector<std::string>& lines,
                                              bool waitForIndex = true)
 {
-    auto w = std::make_unique<Tform_apresentacao>(book.write(lines));
+    auto w = std::make_unique<StartedWindow>(book.write(lines));
     w->show();
-    if (waitForIndex && !QTest::qWaitFor([&] { return w->Web->url() == pageUrl(book, "data/index.htm") && !w->Web->page()->isLoading(); }, 20000))
+    if (waitForIndex && !QTest::qWaitFor([&] { return w->webView()->url() == pageUrl(book, "data/index.htm") && !w->webView()->isLoading(); }, 20000))
         qWarning("the index page did not load");
     return w;
 }
 
-bool waitForLoaded(Tform_apresentacao& w, const QUrl& url)
+bool waitForLoaded(StartedWindow& w, const QUrl& url)
 {
-    return QTest::qWaitFor([&] { return w.Web->url() == url && !w.Web->page()->isLoading(); }, 20000);
+    return QTest::qWaitFor([&] { return w.webView()->url() == url && !w.webView()->isLoading(); }, 20000);
 }
 
 } // namespace
@@ -123,15 +125,15 @@ void TestToolbar::home()
     lines[80] = altHomeOn.toStdString();
     lines[81] = altHomePath.toStdString();
     DialogRecorder dialogs;
-    Tform_apresentacao w(book.write(lines));
+    StartedWindow w(book.write(lines));
     // Start-up has opened the index page; what follows is Home's own.
-    QTRY_COMPARE_WITH_TIMEOUT(w.Web->url(), pageUrl(book, "data/index.htm"), 20000);
-    QSignalSpy navigations(w.Web, &WebBrowser::beforeNavigate);
+    QTRY_COMPARE_WITH_TIMEOUT(w.webView()->url(), pageUrl(book, "data/index.htm"), 20000);
+    QSignalSpy navigations(w.webView(), &WebView::navigationRequested);
 
-    w.b_home->trigger();
+    testsupport::button(&w, Button::Home)->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!navigations.isEmpty(), 20000);
     QCOMPARE(navigations.first().at(0).toUrl(), pageUrl(book, expected));
-    QTRY_COMPARE_WITH_TIMEOUT(w.Web->url(), pageUrl(book, expected), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.webView()->url(), pageUrl(book, expected), 20000);
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -144,13 +146,13 @@ void TestToolbar::homeWithBadBooleanNavigatesNowhere()
     lines[81] = "C:\\Livro\\data\\alt.htm";
     DialogRecorder dialogs;
     auto w = openBook(book, lines);
-    QSignalSpy navigations(w->Web, &WebBrowser::beforeNavigate);
+    QSignalSpy navigations(w->webView(), &WebView::navigationRequested);
 
-    w->b_home->trigger();
+    testsupport::button(w, Button::Home)->trigger();
     QCOMPARE(dialogs.errors(), QStringList{"'sim' is not a valid boolean value"});
 
     // A navigation of our own: had Home started one, it would come first.
-    w->Web->Navigate(pageUrl(book, "data/other.htm"));
+    w->webView()->navigate(pageUrl(book, "data/other.htm"));
     QVERIFY(waitForLoaded(*w, pageUrl(book, "data/other.htm")));
     QVERIFY(!navigations.isEmpty());
     QCOMPARE(navigations.first().at(0).toUrl(), pageUrl(book, "data/other.htm"));
@@ -166,32 +168,32 @@ void TestToolbar::backAndForwardFollowTheHistory()
     const QUrl other = pageUrl(book, "data/other.htm");
     const QUrl alt = pageUrl(book, "data/alt.htm");
 
-    QTRY_VERIFY(!w->b_volta->isEnabled());
-    QTRY_VERIFY(!w->b_proximo->isEnabled());
+    QTRY_VERIFY(!testsupport::button(w, Button::Back)->isEnabled());
+    QTRY_VERIFY(!testsupport::button(w, Button::Forward)->isEnabled());
 
-    w->Web->Navigate(other);
+    w->webView()->navigate(other);
     QVERIFY(waitForLoaded(*w, other));
-    w->Web->Navigate(alt);
+    w->webView()->navigate(alt);
     QVERIFY(waitForLoaded(*w, alt));
-    QTRY_VERIFY(w->b_volta->isEnabled());
-    QVERIFY(!w->b_proximo->isEnabled());
+    QTRY_VERIFY(testsupport::button(w, Button::Back)->isEnabled());
+    QVERIFY(!testsupport::button(w, Button::Forward)->isEnabled());
 
-    w->b_volta->trigger();
-    QTRY_COMPARE(w->Web->url(), other);
-    QTRY_VERIFY(w->b_proximo->isEnabled());
-    QVERIFY(w->b_volta->isEnabled());
+    testsupport::button(w, Button::Back)->trigger();
+    QTRY_COMPARE(w->webView()->url(), other);
+    QTRY_VERIFY(testsupport::button(w, Button::Forward)->isEnabled());
+    QVERIFY(testsupport::button(w, Button::Back)->isEnabled());
 
-    w->b_volta->trigger();
-    QTRY_COMPARE(w->Web->url(), index);
-    QTRY_VERIFY(!w->b_volta->isEnabled());
-    QVERIFY(w->b_proximo->isEnabled());
+    testsupport::button(w, Button::Back)->trigger();
+    QTRY_COMPARE(w->webView()->url(), index);
+    QTRY_VERIFY(!testsupport::button(w, Button::Back)->isEnabled());
+    QVERIFY(testsupport::button(w, Button::Forward)->isEnabled());
 
-    w->b_proximo->trigger();
-    QTRY_COMPARE(w->Web->url(), other);
-    w->b_proximo->trigger();
-    QTRY_COMPARE(w->Web->url(), alt);
-    QTRY_VERIFY(!w->b_proximo->isEnabled());
-    QVERIFY(w->b_volta->isEnabled());
+    testsupport::button(w, Button::Forward)->trigger();
+    QTRY_COMPARE(w->webView()->url(), other);
+    testsupport::button(w, Button::Forward)->trigger();
+    QTRY_COMPARE(w->webView()->url(), alt);
+    QTRY_VERIFY(!testsupport::button(w, Button::Forward)->isEnabled());
+    QVERIFY(testsupport::button(w, Button::Back)->isEnabled());
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -229,26 +231,26 @@ void TestToolbar::refresh()
     DialogRecorder dialogs;
     auto w = openBook(book, lines);
     const QUrl target = pageUrl(book, shown);
-    if (w->Web->url() != target) {
-        w->Web->Navigate(target);
+    if (w->webView()->url() != target) {
+        w->webView()->navigate(target);
         QVERIFY(waitForLoaded(*w, target));
     }
-    const std::string lastUrl = w->fields().last_url;
+    const std::string lastUrl = w->fields().lastUrl;
 
     // The page moves to an anchor: the shown address changes, the last
     // navigated one does not.
-    const QVariant mark = evaluate(w->Web, "location.hash = 'fim'; window.loadMark");
-    QTRY_COMPARE(w->Web->url().fragment(), QStringLiteral("fim"));
-    QCOMPARE(w->fields().last_url, lastUrl);
+    const QVariant mark = evaluate(w->webView(), "location.hash = 'fim'; window.loadMark");
+    QTRY_COMPARE(w->webView()->url().fragment(), QStringLiteral("fim"));
+    QCOMPARE(w->fields().lastUrl, lastUrl);
 
-    w->b_refresh->trigger();
+    testsupport::button(w, Button::Refresh)->trigger();
     // Either way the page is loaded afresh.
-    QTRY_VERIFY_WITH_TIMEOUT(evaluate(w->Web, "window.loadMark") != mark, 20000);
-    QTRY_VERIFY(!w->Web->page()->isLoading());
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate(w->webView(), "window.loadMark") != mark, 20000);
+    QTRY_VERIFY(!w->webView()->isLoading());
     QUrl expected = target;
     if (!toLastUrl)
         expected.setFragment(QStringLiteral("fim"));
-    QCOMPARE(w->Web->url(), expected);
+    QCOMPARE(w->webView()->url(), expected);
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -265,10 +267,10 @@ void TestToolbar::refreshWithStylingGoesToTheLastAddress()
     DialogRecorder dialogs;
     auto w = openBook(book, lines);
     const QUrl other = pageUrl(book, "data/other.htm");
-    QTRY_COMPARE(QString::fromStdString(w->fields().last_url), other.toString());
+    QTRY_COMPARE(QString::fromStdString(w->fields().lastUrl), other.toString());
 
-    w->b_refresh->trigger();
-    QTRY_COMPARE(w->Web->url(), other);
+    testsupport::button(w, Button::Refresh)->trigger();
+    QTRY_COMPARE(w->webView()->url(), other);
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -288,22 +290,19 @@ void TestToolbar::stopEndsTheLoading()
     addPages(book);
     DialogRecorder dialogs;
     auto w = openBook(book, testsupport::defaultSettings());
-    QSignalSpy finished(w->Web, &QWebEngineView::loadFinished);
-    w->Web->Navigate(QUrl(QStringLiteral("http://127.0.0.1:%1/slow.htm").arg(server.serverPort())));
+    QSignalSpy finished(w->webView(), &WebView::loadFinished);
+    QSignalSpy ended(w->webView(), &WebView::loadEnded);
+    w->webView()->navigate(QUrl(QStringLiteral("http://127.0.0.1:%1/slow.htm").arg(server.serverPort())));
     QTRY_VERIFY(!held.isEmpty());
-    QVERIFY(w->Web->page()->isLoading());
-    // The index page's own end may still arrive; nothing else does.
-    auto failedLoads = [&] {
-        int n = 0;
-        for (const auto& args : finished)
-            n += args.at(0).toBool() ? 0 : 1;
-        return n;
-    };
+    QVERIFY(w->webView()->isLoading());
+    // The index page's own end may still arrive; nothing else does. A load
+    // that ended without completing a document was stopped.
+    auto failedLoads = [&] { return ended.size() - finished.size(); };
     QCOMPARE(failedLoads(), 0);
 
-    w->b_stop->trigger();
+    testsupport::button(w, Button::Stop)->trigger();
     QTRY_COMPARE(failedLoads(), 1);
-    QVERIFY(!w->Web->page()->isLoading());
+    QVERIFY(!w->webView()->isLoading());
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -318,12 +317,12 @@ void TestToolbar::selectAllThenCopyPutsThePageTextOnTheClipboard()
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
 
-    w->botao_copiar->trigger(); // nothing selected yet
+    testsupport::button(w, Button::Copy)->trigger(); // nothing selected yet
     QVERIFY(dialogs.shown.isEmpty());
 
-    w->bot_selectall->trigger();
-    QTRY_COMPARE(evaluate(w->Web, "window.getSelection().toString()").toString().trimmed(), kIndexText);
-    w->botao_copiar->trigger();
+    testsupport::button(w, Button::SelectAll)->trigger();
+    QTRY_COMPARE(evaluate(w->webView(), "window.getSelection().toString()").toString().trimmed(), kIndexText);
+    testsupport::button(w, Button::Copy)->trigger();
     QTRY_COMPARE(QGuiApplication::clipboard()->text().trimmed(), kIndexText);
     QVERIFY(dialogs.shown.isEmpty());
 }
@@ -332,11 +331,11 @@ void TestToolbar::selectAllAndCopyWithoutPageDoNothing()
 {
     Book book;
     DialogRecorder dialogs;
-    Tform_apresentacao w(book.writePlain());
+    StartedWindow w(book.writePlain());
     w.show();
     QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
-    w.bot_selectall->trigger();
-    w.botao_copiar->trigger();
+    testsupport::button(&w, Button::SelectAll)->trigger();
+    testsupport::button(&w, Button::Copy)->trigger();
     QVERIFY(dialogs.shown.isEmpty());
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("antes"));
 }
@@ -350,16 +349,16 @@ void TestToolbar::printWithDialogShowsThePrintDialog()
     DialogRecorder dialogs(0); // the reader cancels the dialog
     auto w = openBook(book, lines);
     const QString pdf = book.pagePath("impresso.pdf");
-    w->Web->printer()->setOutputFormat(QPrinter::PdfFormat);
-    w->Web->printer()->setOutputFileName(pdf);
+    w->webView()->printer()->setOutputFormat(QPrinter::PdfFormat);
+    w->webView()->printer()->setOutputFileName(pdf);
 
-    w->bt_imprimir->trigger();
+    testsupport::button(w, Button::Print)->trigger();
     QCOMPARE(dialogs.ofKind(Dialogs::Kind::Print).size(), 1);
     QVERIFY(!QFile::exists(pdf));
 
     // The reader confirms what the dialog shows: here, a file.
     dialogs.answer = 1;
-    w->bt_imprimir->trigger();
+    testsupport::button(w, Button::Print)->trigger();
     QCOMPARE(dialogs.ofKind(Dialogs::Kind::Print).size(), 2);
     QVERIFY(QFileInfo(pdf).size() > 0);
     QVERIFY(dialogs.errors().isEmpty());
@@ -376,7 +375,7 @@ void TestToolbar::printWithoutDialogNeedsAPrinter()
     DialogRecorder dialogs;
     auto w = openBook(book, lines);
 
-    w->bt_imprimir->trigger();
+    testsupport::button(w, Button::Print)->trigger();
     QVERIFY(dialogs.ofKind(Dialogs::Kind::Print).isEmpty());
     const QStringList errors = dialogs.errors();
     QCOMPARE(errors.size(), 1);
@@ -397,7 +396,7 @@ void TestToolbar::exitClosesTheWindow()
     const QString menuFile = w->menuFilePath();
     QVERIFY(QFile::exists(menuFile));
 
-    w->bt_sair->trigger();
+    testsupport::button(w, Button::Exit)->trigger();
     QVERIFY(!w->isVisible());
     QVERIFY(!QFile::exists(menuFile));
     QVERIFY(dialogs.shown.isEmpty());
@@ -450,21 +449,21 @@ void TestToolbar::about()
     DialogRecorder dialogs;
     auto w = openBook(book, lines, false);
     // What the box held before stays where the book gives nothing new.
-    w->Sobre->setCopyright(QStringLiteral("anterior"));
+    testsupport::part<AboutBox>(w, objectname::aboutBox)->setCopyright(QStringLiteral("anterior"));
 
-    w->b_about->trigger();
+    testsupport::button(w, Button::About)->trigger();
     const auto shown = dialogs.ofKind(Dialogs::Kind::About);
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown.first().dialog, static_cast<QDialog*>(w->Sobre));
+    QCOMPARE(shown.first().dialog, static_cast<QDialog*>(testsupport::part<AboutBox>(w, objectname::aboutBox)));
     QVERIFY(dialogs.errors().isEmpty());
-    QCOMPARE(w->Sobre->captionTitle(), QStringLiteral("Sobre o Livro de Histórias"));
-    QCOMPARE(w->Sobre->appname(), QStringLiteral("Histórias do Serão"));
-    QCOMPARE(w->Sobre->appNameSize(), shownNameSize);
-    QCOMPARE(w->Sobre->version(), QStringLiteral("versão 2.1"));
-    QCOMPARE(w->Sobre->description(), shownDescription);
-    QCOMPARE(w->Sobre->copyright(), shownCopyright);
-    QCOMPARE(w->Sobre->jump(), QStringLiteral("www.example.org/livro"));
-    QCOMPARE(w->Sobre->eMail(), QStringLiteral("autor@example.org"));
+    QCOMPARE(testsupport::part<AboutBox>(w, objectname::aboutBox)->captionTitle(), QStringLiteral("Sobre o Livro de Histórias"));
+    QCOMPARE(testsupport::part<AboutBox>(w, objectname::aboutBox)->appName(), QStringLiteral("Histórias do Serão"));
+    QCOMPARE(testsupport::part<AboutBox>(w, objectname::aboutBox)->appNameSize(), shownNameSize);
+    QCOMPARE(testsupport::part<AboutBox>(w, objectname::aboutBox)->version(), QStringLiteral("versão 2.1"));
+    QCOMPARE(testsupport::part<AboutBox>(w, objectname::aboutBox)->description(), shownDescription);
+    QCOMPARE(testsupport::part<AboutBox>(w, objectname::aboutBox)->copyright(), shownCopyright);
+    QCOMPARE(testsupport::part<AboutBox>(w, objectname::aboutBox)->link(), QStringLiteral("www.example.org/livro"));
+    QCOMPARE(testsupport::part<AboutBox>(w, objectname::aboutBox)->email(), QStringLiteral("autor@example.org"));
 }
 
 void TestToolbar::aboutWithBadNameSizeShowsNoBox()
@@ -476,7 +475,7 @@ void TestToolbar::aboutWithBadNameSizeShowsNoBox()
     DialogRecorder dialogs;
     auto w = openBook(book, lines, false);
 
-    w->b_about->trigger();
+    testsupport::button(w, Button::About)->trigger();
     QVERIFY(dialogs.ofKind(Dialogs::Kind::About).isEmpty());
     QCOMPARE(dialogs.errors(), QStringList{"'grande' is not a valid integer value"});
 }

@@ -1,4 +1,4 @@
-#include "viewer/webbrowser.h"
+#include "viewer/webview.h"
 
 #include "core/errors.h"
 #include "viewer/dialogs.h"
@@ -10,11 +10,15 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QVBoxLayout>
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
+#include <QWebEngineView>
 
 namespace {
 
@@ -33,11 +37,11 @@ public:
 
 } // namespace
 
-class WebBrowser::Page : public QWebEnginePage {
+class WebView::Page : public QWebEnginePage {
 public:
-    Page(WebBrowser* view)
-        : QWebEnginePage(view)
-        , m_view(view)
+    Page(WebView* owner, QObject* parent)
+        : QWebEnginePage(parent)
+        , m_owner(owner)
     {
     }
 
@@ -45,15 +49,15 @@ protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
     {
         bool cancel = false;
-        emit m_view->beforeNavigate(url, isMainFrame, &cancel);
+        emit m_owner->navigationRequested(url, isMainFrame, &cancel);
         return !cancel;
     }
 
 private:
-    WebBrowser* m_view;
+    WebView* m_owner;
 };
 
-void WebBrowser::registerSchemes()
+void WebView::registerSchemes()
 {
     QWebEngineUrlScheme scheme(kActionScheme);
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
@@ -61,124 +65,156 @@ void WebBrowser::registerSchemes()
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-WebBrowser::WebBrowser(QWidget* parent)
-    : QWebEngineView(parent)
+WebView::WebView(QWidget* parent)
+    : QWidget(parent)
+    , m_view(new QWebEngineView(this))
 {
-    auto* page = new Page(this);
-    setPage(page);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    setFocusProxy(m_view);
+
+    auto* page = new Page(this, m_view);
+    m_view->setPage(page);
     QWebEngineProfile* profile = page->profile();
     if (!profile->urlSchemeHandler(kActionScheme))
         profile->installUrlSchemeHandler(kActionScheme, new ActionSchemeHandler(profile));
 
-    // A document is complete when it loaded, or when the engine shows its
-    // error page in its place. A navigation that the filter cancelled ends as
-    // "stopped" and completes nothing.
-    // When a download ends, the progress goes to -1 (an empty gauge), as it
-    // does at the end of every download in the classic browser control.
+    // The gauge empties whenever a load ends; only a load that showed a
+    // document (the page, or the engine's error page) completes one.
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
             return;
-        emit progressChange(-1, 100);
-        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus
-            || info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
-            emit documentComplete(info.url());
+        emit loadEnded();
+        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+            emit loadFinished(info.url(), true);
+        else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+            emit loadFinished(info.url(), false);
     });
-    connect(this, &QWebEngineView::titleChanged, this, &WebBrowser::titleChange);
-    connect(this, &QWebEngineView::loadProgress, this, [this](int p) { emit progressChange(p, 100); });
+    connect(m_view, &QWebEngineView::titleChanged, this, &WebView::titleChanged);
+    connect(m_view, &QWebEngineView::loadProgress, this, &WebView::loadProgress);
 
-    auto watch = [this](QWebEnginePage::WebAction action, int command) {
-        QAction* a = pageAction(action);
-        connect(a, &QAction::changed, this, [this, a, command] { emit commandStateChange(command, a->isEnabled()); });
-    };
-    watch(QWebEnginePage::Back, NavigateBack);
-    watch(QWebEnginePage::Forward, NavigateForward);
-    // Report the history's state after every navigation too, as the engine
-    // only signals changes and the buttons start out enabled.
-    connect(this, &QWebEngineView::urlChanged, this, [this] {
-        emit commandStateChange(NavigateBack, pageAction(QWebEnginePage::Back)->isEnabled());
-        emit commandStateChange(NavigateForward, pageAction(QWebEnginePage::Forward)->isEnabled());
-    });
+    for (auto action : {QWebEnginePage::Back, QWebEnginePage::Forward})
+        connect(page->action(action), &QAction::changed, this, &WebView::backForwardChanged);
+    // The engine only signals changes; the state is reported after every
+    // navigation too, so that a listener never keeps a stale one.
+    connect(m_view, &QWebEngineView::urlChanged, this, &WebView::backForwardChanged);
 }
 
-WebBrowser::~WebBrowser() = default;
+WebView::~WebView() = default;
 
-void WebBrowser::Navigate(const QUrl& url)
+void WebView::navigate(const QUrl& url)
 {
-    load(url);
+    m_view->load(url);
 }
 
-void WebBrowser::GoBack()
+void WebView::back()
 {
-    back();
+    m_view->back();
 }
 
-void WebBrowser::GoForward()
+void WebView::forward()
 {
-    forward();
+    m_view->forward();
 }
 
-void WebBrowser::Refresh()
+void WebView::reload()
 {
-    reload();
+    m_view->reload();
 }
 
-void WebBrowser::Stop()
+void WebView::stop()
 {
-    stop();
+    m_view->stop();
 }
 
-bool WebBrowser::hasDocument() const
+QUrl WebView::url() const
 {
-    return !url().isEmpty();
+    return m_view->url();
 }
 
-void WebBrowser::requireDocument(const char* what) const
+QString WebView::title() const
+{
+    return m_view->title();
+}
+
+bool WebView::hasDocument() const
+{
+    return !m_view->url().isEmpty();
+}
+
+bool WebView::isLoading() const
+{
+    return m_view->page()->isLoading();
+}
+
+bool WebView::canGoBack() const
+{
+    return m_view->page()->action(QWebEnginePage::Back)->isEnabled();
+}
+
+bool WebView::canGoForward() const
+{
+    return m_view->page()->action(QWebEnginePage::Forward)->isEnabled();
+}
+
+QUrl WebView::requestedUrl() const
+{
+    return m_view->page()->requestedUrl();
+}
+
+QWidget* WebView::pageWidget() const
+{
+    return m_view->focusProxy();
+}
+
+void WebView::requireDocument(const char* what) const
 {
     if (!hasDocument())
         throw palomith::Error(std::string(what) + ": no page is loaded.");
 }
 
-void WebBrowser::copySelection()
+void WebView::copy()
 {
     requireDocument("Copy");
-    triggerPageAction(QWebEnginePage::Copy);
+    m_view->triggerPageAction(QWebEnginePage::Copy);
 }
 
-void WebBrowser::selectAll()
+void WebView::selectAll()
 {
     requireDocument("Select all");
-    triggerPageAction(QWebEnginePage::SelectAll);
+    m_view->triggerPageAction(QWebEnginePage::SelectAll);
 }
 
-QPrinter* WebBrowser::printer()
+QPrinter* WebView::printer()
 {
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return m_printer.get();
 }
 
-void WebBrowser::printWith(QPrinter* target)
+void WebView::printWith(QPrinter* target)
 {
     // The engine prints asynchronously; wait for it so that the printer
     // outlives the job and a failure can be reported here.
     QEventLoop loop;
     bool ok = false;
-    auto conn = connect(this, &QWebEngineView::printFinished, &loop, [&](bool success) {
+    auto conn = connect(m_view, &QWebEngineView::printFinished, &loop, [&](bool success) {
         ok = success;
         loop.quit();
     });
-    QWebEngineView::print(target);
+    m_view->print(target);
     loop.exec();
     disconnect(conn);
     if (!ok)
         throw palomith::Error("The page could not be printed.");
 }
 
-void WebBrowser::print(bool promptUser)
+void WebView::print(bool withDialog)
 {
     requireDocument("Print");
     QPrinter* p = printer();
-    if (promptUser) {
+    if (withDialog) {
         QPrintDialog dialog(p, this);
         if (Dialogs::exec(&dialog, Dialogs::Kind::Print) != QDialog::Accepted)
             return;
@@ -191,7 +227,7 @@ void WebBrowser::print(bool promptUser)
     printWith(p);
 }
 
-void WebBrowser::printPreview()
+void WebView::printPreview()
 {
     requireDocument("Print preview");
     QPrintPreviewDialog dialog(printer(), this);
@@ -201,17 +237,17 @@ void WebBrowser::printPreview()
     Dialogs::exec(&dialog, Dialogs::Kind::PrintPreview);
 }
 
-void WebBrowser::pageSetup()
+void WebView::pageSetup()
 {
     requireDocument("Page setup");
     QPageSetupDialog dialog(printer(), this);
     Dialogs::exec(&dialog, Dialogs::Kind::PageSetup);
 }
 
-void WebBrowser::runScript(const QString& script, std::function<void(const QVariant&)> done)
+void WebView::runScript(const QString& script, std::function<void(const QVariant&)> done)
 {
     if (done)
-        page()->runJavaScript(script, [done = std::move(done)](const QVariant& v) { done(v); });
+        m_view->page()->runJavaScript(script, [done = std::move(done)](const QVariant& v) { done(v); });
     else
-        page()->runJavaScript(script);
+        m_view->page()->runJavaScript(script);
 }

@@ -1,0 +1,408 @@
+#include "viewer/bookwindow.h"
+
+#include "core/action_address.h"
+#include "core/convert.h"
+#include "core/cp1252.h"
+#include "core/paths.h"
+#include "core/payload.h"
+#include "core/text.h"
+#include "viewer/aboutbox.h"
+#include "viewer/bookmenubar.h"
+#include "viewer/booktext.h"
+#include "viewer/booktoolbar.h"
+#include "viewer/dialogs.h"
+#include "viewer/formanimation.h"
+#include "viewer/gauge.h"
+#include "viewer/gradientcaption.h"
+#include "viewer/objectnames.h"
+#include "viewer/settingsapplier.h"
+#include "viewer/shell.h"
+#include "viewer/webview.h"
+#include "viewer/windowactiontarget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+namespace {
+
+// Schemes the engine shows by itself. Anything else would be handed to the
+// operating system, which book pages must not be able to do.
+bool engineShows(const QString& scheme)
+{
+    static const QStringList shown = {
+        QStringLiteral("file"), QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("data"),
+        QStringLiteral("about"), QStringLiteral("blob"), QStringLiteral("qrc"),
+    };
+    return shown.contains(scheme.toLower());
+}
+
+} // namespace
+
+BookWindow::BookWindow(const QString& executablePath, QWidget* parent)
+    : QMainWindow(parent)
+    , m_executablePath(executablePath)
+    , m_actionTarget(std::make_unique<WindowActionTarget>(*this))
+{
+    setObjectName(QLatin1String(objectname::window));
+    setWindowTitle(QStringLiteral("Título"));
+    move(96, 55);
+    resize(650, 470);
+    createParts();
+}
+
+BookWindow::~BookWindow() = default;
+
+palomith::ActionTarget& BookWindow::actionTarget()
+{
+    return *m_actionTarget;
+}
+
+void BookWindow::createParts()
+{
+    m_caption = new GradientCaption(this);
+    m_caption->setObjectName(QLatin1String(objectname::caption));
+    m_caption->setFormCaption(windowTitle());
+
+    m_menuBar = new BookMenuBar;
+    connect(m_menuBar, &BookMenuBar::itemChosen, this, &BookWindow::runMenuItem);
+
+    // The caption bar of our own sits above the menu bar.
+    auto* top = new QWidget;
+    top->setObjectName(QLatin1String(objectname::menuArea));
+    auto* topLayout = new QVBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->setSpacing(0);
+    topLayout->addWidget(m_caption->bar());
+    topLayout->addWidget(m_menuBar);
+    setMenuWidget(top);
+
+    m_toolBar = new BookToolBar;
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+    connect(m_toolBar, &BookToolBar::commandTriggered, this, [this](Button button) {
+        Dialogs::guarded(this, [&] { pressButton(button); });
+    });
+
+    m_webView = new WebView(this);
+    m_webView->setObjectName(QLatin1String(objectname::webView));
+    setCentralWidget(m_webView);
+    connect(m_webView, &WebView::navigationRequested, this, &BookWindow::handleNavigationRequest, Qt::DirectConnection);
+    connect(m_webView, &WebView::loadFinished, this, [this](const QUrl& url) {
+        Dialogs::guarded(this, [&] { handleLoadFinished(url); });
+    });
+    connect(m_webView, &WebView::titleChanged, this, &BookWindow::handleTitleChanged);
+    connect(m_webView, &WebView::loadProgress, this, &BookWindow::handleLoadProgress);
+    connect(m_webView, &WebView::loadEnded, this, &BookWindow::handleLoadEnded);
+    connect(m_webView, &WebView::backForwardChanged, this, &BookWindow::handleBackForwardChanged);
+
+    m_statusBar = new QStatusBar;
+    m_statusBar->setObjectName(QLatin1String(objectname::statusBar));
+    m_statusBar->setFixedHeight(19);
+    QFont statusFont(QStringLiteral("Arial"));
+    statusFont.setPixelSize(12);
+    m_statusBar->setFont(statusFont);
+    m_statusBar->setStyleSheet(QStringLiteral("QStatusBar { color: palette(button-text); } QStatusBar::item { border: none; }"));
+
+    auto* progressPanel = new QWidget;
+    progressPanel->setObjectName(QLatin1String(objectname::progressPanel));
+    progressPanel->setFixedSize(150, 19);
+    m_progress = new Gauge(progressPanel);
+    m_progress->setObjectName(QLatin1String(objectname::progressGauge));
+    m_progress->setGeometry(1, 3, 147, 15);
+    m_statusBar->addWidget(progressPanel);
+
+    m_titlePanel = new QLabel;
+    m_titlePanel->setObjectName(QLatin1String(objectname::titlePanel));
+    m_titlePanel->setMinimumWidth(50);
+    m_statusBar->addWidget(m_titlePanel, 1);
+    setStatusBar(m_statusBar);
+
+    m_aboutBox = new AboutBox(this);
+    m_aboutBox->setObjectName(QLatin1String(objectname::aboutBox));
+
+    m_openingEffect = new FormAnimation(this);
+    m_openingEffect->setObjectName(QLatin1String(objectname::openingEffect));
+
+    m_inputFilter = new InputFilter(m_webView, m_fields.blocked, this);
+    m_inputFilter->setObjectName(QLatin1String(objectname::inputFilter));
+}
+
+QString BookWindow::bookFolder() const
+{
+    QString folder = QFileInfo(m_executablePath).absolutePath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+QString BookWindow::menuFilePath() const
+{
+    return m_menuBar->filePath();
+}
+
+bool BookWindow::start()
+{
+    m_starting = true;
+    Dialogs::guarded(this, [this] { startUp(); });
+    m_starting = false;
+    return !m_quitRequested;
+}
+
+void BookWindow::startUp()
+{
+    const palomith::BookFile book(m_executablePath.toStdString());
+    if (!book.hasSettings())
+        return;
+
+    palomith::SettingsText settings(book.readSettingsBlock());
+    SettingsApplier(*this, settings).applyAll();
+
+    const std::string relative = palomith::cp1252ToUtf8(palomith::indexRelativePath(m_fields.indexPath));
+    const std::filesystem::path index = palomith::resolveBookPath(bookFolder().toStdString(), relative);
+    if (palomith::pathExists(index)) {
+        m_webView->navigate(QUrl::fromLocalFile(QString::fromStdString(index.string())));
+        return;
+    }
+    Dialogs::message(this, QStringLiteral("Palomith"), fromBook(m_fields.indexMissingMessage));
+    requestQuit();
+}
+
+void BookWindow::requestQuit()
+{
+    m_quitRequested = true;
+    // A temporary copy of the book's settings must not outlive the program.
+    m_menuBar->removeFile();
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void BookWindow::closeEvent(QCloseEvent* event)
+{
+    m_menuBar->removeFile();
+    QMainWindow::closeEvent(event);
+    // Closed by the start-up actions: the program must end, also when an
+    // opening effect has already shown the window, or the event loop would
+    // show it again.
+    if (m_starting && event->isAccepted())
+        requestQuit();
+}
+
+void BookWindow::closeWindow()
+{
+    if (!isVisible()) {
+        // Still starting: end without ever showing the window.
+        m_quitRequested = true;
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    }
+    close();
+}
+
+void BookWindow::setTitle(const QString& title)
+{
+    setWindowTitle(title);
+    m_caption->setFormCaption(title);
+}
+
+void BookWindow::runActions(const std::string& actions)
+{
+    Dialogs::guarded(this, [&] { palomith::executeActions(actions, actionTarget()); });
+}
+
+void BookWindow::runMenuItem(const QString& itemName)
+{
+    Dialogs::guarded(this, [&] { palomith::executeActions(m_menuBar->actionsOf(itemName), actionTarget()); });
+}
+
+void BookWindow::openBookPage(const std::string& bookRelativePath)
+{
+    const std::filesystem::path target =
+        palomith::resolveBookPath(bookFolder().toStdString(), palomith::cp1252ToUtf8(bookRelativePath));
+    m_webView->navigate(QUrl::fromLocalFile(QString::fromStdString(target.string())));
+}
+
+void BookWindow::pressButton(Button button)
+{
+    switch (button) {
+    case Button::Home: goHome(); break;
+    case Button::Back: goBack(); break;
+    case Button::Forward: goForward(); break;
+    case Button::Refresh: reload(); break;
+    case Button::Stop: stop(); break;
+    case Button::SelectAll: selectAll(); break;
+    case Button::Copy: copy(); break;
+    case Button::Print: print(); break;
+    case Button::Exit: exit(); break;
+    case Button::About: showAbout(); break;
+    }
+}
+
+// ---- Tool-bar commands ----
+
+void BookWindow::goHome()
+{
+    const bool alternate = palomith::strToBool(m_fields.alternateHomeOn);
+    const std::string& target =
+        (alternate && !m_fields.alternateHomePath.empty()) ? m_fields.alternateHomePath : m_fields.indexPath;
+    openBookPage(palomith::indexRelativePath(target));
+}
+
+void BookWindow::goBack()
+{
+    m_webView->back();
+}
+
+void BookWindow::goForward()
+{
+    m_webView->forward();
+}
+
+void BookWindow::reload()
+{
+    if (!m_fields.pageStyle.isActive()) {
+        m_webView->reload();
+        return;
+    }
+    // With page styling the page is opened afresh, so that it is styled
+    // again. The last address is 8-bit text, which cannot hold every
+    // character of a file name: when it names the page on show (with or
+    // without the anchor the page has moved to since), that page's own
+    // address is taken, so that nothing is lost on the way back to the engine.
+    const QUrl shown = m_webView->url();
+    for (const QUrl& candidate : {shown, shown.adjusted(QUrl::RemoveFragment)}) {
+        if (!candidate.isEmpty() && bookAddress(candidate) == m_fields.lastUrl) {
+            m_webView->navigate(candidate);
+            return;
+        }
+    }
+    m_webView->navigate(QUrl(fromBook(m_fields.lastUrl)));
+}
+
+void BookWindow::stop()
+{
+    m_webView->stop();
+}
+
+void BookWindow::selectAll()
+{
+    try {
+        m_webView->selectAll();
+    } catch (const std::exception&) {
+        // Select all does nothing visible when there is nothing to select.
+    }
+}
+
+void BookWindow::copy()
+{
+    try {
+        m_webView->copy();
+    } catch (const std::exception&) {
+        // Copy does nothing visible when there is nothing to copy.
+    }
+}
+
+void BookWindow::print()
+{
+    m_webView->print(m_fields.printWithDialog);
+}
+
+void BookWindow::exit()
+{
+    close();
+}
+
+void BookWindow::showAbout()
+{
+    m_aboutBox->setCaptionTitle(fromBook(m_fields.aboutTitle));
+    // The copyright sign alone keeps the box's own text.
+    if (m_fields.aboutCopyright != "\xA9")
+        m_aboutBox->setCopyright(fromBook(m_fields.aboutCopyright));
+    m_aboutBox->setAppNameSize(palomith::strToInt(m_fields.aboutNameSize));
+    m_aboutBox->setAppName(fromBook(m_fields.aboutAppName));
+    m_aboutBox->setVersion(fromBook(m_fields.aboutVersion));
+    // "<!>" separates the description's lines; no empty last line.
+    std::vector<std::string> pieces = palomith::splitOn(m_fields.aboutDescription, "<!>");
+    if (pieces.back().empty())
+        pieces.pop_back();
+    QString description;
+    for (const std::string& piece : pieces)
+        description += fromBook(piece) + QStringLiteral("\r\n");
+    m_aboutBox->setDescription(description);
+    m_aboutBox->setLink(fromBook(m_fields.aboutLink));
+    m_aboutBox->setEmail(fromBook(m_fields.aboutEmail));
+    Dialogs::exec(m_aboutBox, Dialogs::Kind::About);
+}
+
+// ---- Web view signals ----
+
+bool BookWindow::showsBookPage() const
+{
+    const QUrl current = m_webView->url();
+    if (!current.isLocalFile())
+        return false;
+    const QString page = QFileInfo(current.toLocalFile()).canonicalFilePath();
+    const QString book = QDir(bookFolder()).canonicalPath();
+    return !page.isEmpty() && !book.isEmpty() && page.startsWith(book + QLatin1Char('/'));
+}
+
+void BookWindow::handleNavigationRequest(const QUrl& url, bool, bool* cancel)
+{
+    const std::string text = bookAddress(url);
+    if (!palomith::isActionAddress(text)) {
+        if (engineShows(url.scheme())) {
+            m_fields.lastUrl = text;
+            return;
+        }
+        // Never shown, so not remembered either: Refresh reopens the last
+        // address, and must not start the mail program again.
+        *cancel = true;
+        if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0 && showsBookPage())
+            Shell::current().openUrl(url);
+        return;
+    }
+    *cancel = true;
+    // Only the book's own pages steer the viewer.
+    if (!showsBookPage())
+        return;
+    // The engine asks for this decision from inside its own navigation code;
+    // commands that open modal boxes or close the window must not run
+    // there, so they run as soon as the engine has returned.
+    const std::string actions = palomith::decodeActionAddress(text);
+    QTimer::singleShot(0, this, [this, actions] { runActions(actions); });
+}
+
+void BookWindow::handleLoadFinished(const QUrl& url)
+{
+    const std::string text = bookAddress(url);
+    if (!palomith::isActionAddress(text))
+        m_fields.lastUrl = text;
+    PageStyling::apply(*m_webView, m_fields.pageStyle);
+}
+
+void BookWindow::handleTitleChanged(const QString& title)
+{
+    // As far as book text can hold it.
+    m_titlePanel->setText(fromBook(toBook(title)));
+}
+
+void BookWindow::handleLoadProgress(int percent)
+{
+    m_progress->setProgress(percent);
+}
+
+void BookWindow::handleLoadEnded()
+{
+    m_progress->setProgress(Gauge::minimum);
+}
+
+void BookWindow::handleBackForwardChanged()
+{
+    m_toolBar->action(Button::Back)->setEnabled(m_webView->canGoBack());
+    m_toolBar->action(Button::Forward)->setEnabled(m_webView->canGoForward());
+}

@@ -1,0 +1,143 @@
+#pragma once
+// The viewer's main window: the book's pages in the web view, under the
+// caption, the book's menu bar and the tool bar, above the status bar. The
+// settings block at the end of the executable shapes it when start() runs.
+
+#include "core/actions.h"
+#include "viewer/inputfilter.h"
+#include "viewer/pagestyling.h"
+
+#include <QMainWindow>
+
+#include <memory>
+#include <string>
+
+class AboutBox;
+class BookMenuBar;
+class BookToolBar;
+class FormAnimation;
+class Gauge;
+class GradientCaption;
+class QLabel;
+class QStatusBar;
+class QUrl;
+class WebView;
+class WindowActionTarget;
+
+class BookWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    using Button = palomith::ActionTarget::Button;
+
+    // What the window keeps from the settings for later. Texts are 8-bit
+    // book texts.
+    struct Fields {
+        std::string indexPath;
+        std::string alternateHomePath;
+        std::string alternateHomeOn;
+        std::string indexMissingMessage;
+        std::string startupActions;
+        // The address of the last page shown or asked for; Refresh with page
+        // styling reopens it.
+        std::string lastUrl;
+        bool printWithDialog = false;
+        PageStyle pageStyle;
+        InputBlocks blocked;
+        std::string aboutTitle;
+        std::string aboutAppName;
+        std::string aboutVersion;
+        std::string aboutDescription;
+        std::string aboutLink;
+        std::string aboutEmail;
+        std::string aboutCopyright;
+        std::string aboutNameSize;
+    };
+
+    // `executablePath` is the file whose settings block is read: the running
+    // program itself in production, a fixture in tests.
+    explicit BookWindow(const QString& executablePath, QWidget* parent = nullptr);
+    ~BookWindow() override;
+
+    // Reads the settings block, shapes the window, runs the start-up actions
+    // and opens the index page. Returns whether the window is to be shown:
+    // not when the index page is missing or the start-up actions closed the
+    // window (the application is then asked to quit). An error is shown in
+    // the standard error box, and the window opens as far as it was shaped.
+    bool start();
+
+    const Fields& fields() const { return m_fields; }
+    // The folder that holds the executable, with a trailing separator.
+    QString bookFolder() const;
+    QString menuFilePath() const;
+
+    WebView* webView() const { return m_webView; }
+    BookToolBar* toolBar() const { return m_toolBar; }
+    BookMenuBar* bookMenuBar() const { return m_menuBar; }
+    GradientCaption* caption() const { return m_caption; }
+    // What the action language works on.
+    palomith::ActionTarget& actionTarget();
+
+    // Runs actions of the action language; an error is shown in the
+    // standard error box.
+    void runActions(const std::string& actions);
+    // Opens a page given relative to the book's folder.
+    void openBookPage(const std::string& bookRelativePath);
+    // The application's title, in the caption and the window's title.
+    void setTitle(const QString& title);
+    // Closes the window; before it was ever shown, the program ends.
+    void closeWindow();
+    // Runs the handler of a tool-bar button, whether or not it is enabled or
+    // shown.
+    void pressButton(Button button);
+
+    // The tool-bar commands.
+    void goHome();
+    void goBack();
+    void goForward();
+    void reload();
+    void stop();
+    void selectAll();
+    void copy();
+    void print();
+    void exit();
+    void showAbout();
+
+    // What the window does on the web view's signals.
+    void handleNavigationRequest(const QUrl& url, bool isMainFrame, bool* cancel);
+    void handleLoadFinished(const QUrl& url);
+    void handleTitleChanged(const QString& title);
+    void handleLoadProgress(int percent);
+    void handleLoadEnded();
+    void handleBackForwardChanged();
+    // Runs the actions of a menu item, read afresh from the menu file.
+    void runMenuItem(const QString& itemName);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    friend class SettingsApplier;
+
+    void createParts();
+    void startUp();
+    void requestQuit();
+    // Whether the page shown in the main frame is a file of the book.
+    bool showsBookPage() const;
+
+    QString m_executablePath;
+    Fields m_fields;
+    bool m_starting = false;
+    bool m_quitRequested = false;
+
+    GradientCaption* m_caption = nullptr;
+    BookMenuBar* m_menuBar = nullptr;
+    BookToolBar* m_toolBar = nullptr;
+    WebView* m_webView = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    Gauge* m_progress = nullptr;
+    QLabel* m_titlePanel = nullptr;
+    AboutBox* m_aboutBox = nullptr;
+    FormAnimation* m_openingEffect = nullptr;
+    InputFilter* m_inputFilter = nullptr;
+    std::unique_ptr<WindowActionTarget> m_actionTarget;
+};

@@ -1,0 +1,86 @@
+#pragma once
+// The viewer's one way to the web engine: a widget that shows pages and
+// offers only what the viewer does with them. Nothing else in the program
+// includes the engine's headers.
+
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QPrinter;
+class QVariant;
+class QWebEngineView;
+
+class WebView : public QWidget {
+    Q_OBJECT
+public:
+    explicit WebView(QWidget* parent = nullptr);
+    ~WebView() override;
+
+    // The custom scheme that action addresses use; must be registered before
+    // the application object exists.
+    static void registerSchemes();
+
+    void navigate(const QUrl& url);
+    void back();
+    void forward();
+    void reload();
+    void stop();
+
+    // Document commands. Each throws palomith::Error when there is no page
+    // or the engine fails.
+    void copy();
+    void selectAll();
+    // Prints the page, after the print dialog when `withDialog` (a cancelled
+    // dialog prints nothing), else on the system's default printer.
+    void print(bool withDialog);
+    void printPreview();
+    void pageSetup();
+
+    // The printer that page setup and printing share.
+    QPrinter* printer();
+
+    // The address shown in the main frame; empty before the first page.
+    QUrl url() const;
+    QString title() const;
+    bool hasDocument() const;
+    bool isLoading() const;
+    bool canGoBack() const;
+    bool canGoForward() const;
+
+    // Runs a script on the top-level document. `done` receives the result
+    // once the engine answers (asynchronously).
+    void runScript(const QString& script, std::function<void(const QVariant&)> done = {});
+
+    // For tests: the address last asked for, which the engine records at
+    // once (url() follows only once the page commits).
+    QUrl requestedUrl() const;
+
+    // The widget that receives the page's keyboard and mouse input; null
+    // until the engine has made it.
+    QWidget* pageWidget() const;
+
+signals:
+    // Raised before every navigation, the viewer's own included, while the
+    // engine waits for the answer. Setting *cancel keeps it from navigating.
+    void navigationRequested(const QUrl& url, bool isMainFrame, bool* cancel);
+    // A document was completed: loaded (`ok`), or replaced by the engine's
+    // error page. A navigation that was cancelled or stopped completes none.
+    void loadFinished(const QUrl& url, bool ok);
+    // Every load ends with this, completed or not.
+    void loadEnded();
+    void loadProgress(int percent);
+    void titleChanged(const QString& title);
+    // canGoBack() or canGoForward() may have changed.
+    void backForwardChanged();
+
+private:
+    class Page;
+    void printWith(QPrinter* printer);
+    void requireDocument(const char* what) const;
+
+    QWebEngineView* m_view;
+    std::unique_ptr<QPrinter> m_printer;
+};
