@@ -10,6 +10,7 @@ packages=(
   libgl1-mesa-dri libegl1 fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils
+  desktop-file-utils dpkg-dev
 )
 
 missing=()
