@@ -30,12 +30,13 @@ set(CPACK_PACKAGE_NAME palomith)
 set(CPACK_PACKAGE_VENDOR "The Palomith authors")
 set(CPACK_PACKAGE_CONTACT "The Palomith authors <palomith@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "HTML e-book viewer and the authors' tool that makes its books")
-# One text: CMake would join separate strings with ";".
-set(CPACK_PACKAGE_DESCRIPTION "Palomith shows e-books made of HTML pages: a book is the viewer program with \
-the book's settings appended to it, and a folder of pages beside it. The \
-package holds the viewer (palomith_runtime), the authors' tool that makes \
-books from a settings file and a page folder (palomith-book), the reference \
-manual and a tutorial.")
+# One text (CMake would join separate strings with ";"), its lines ended by
+# "\n" so that the package's description keeps them.
+set(CPACK_PACKAGE_DESCRIPTION "Palomith shows e-books made of HTML pages: a book is the viewer program\n\
+with the book's settings appended to it, and a folder of pages beside it.\n\
+The package holds the viewer (palomith_runtime), the authors' tool that\n\
+makes books from a settings file and a page folder (palomith-book), the\n\
+reference manual and a tutorial.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY palomith)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
