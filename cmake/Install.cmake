@@ -49,6 +49,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://example.org/palomith")
 # with every Qt update and could not state those versions. The Qt packages
 # bring their own plug-ins (the X11 platform, printing, pictures) with them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# On a Wayland session without this plug-in the viewer runs through XWayland.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+# qt6-wayland: without it the viewer runs through XWayland on a Wayland
+# session. qt6-translations-l10n: Qt's own dialogs (print, page setup) and
+# texts in the reader's language; the web engine's own locale files come with
+# its libraries.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 include(CPack)
