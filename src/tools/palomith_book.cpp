@@ -4,7 +4,10 @@
 #include "core/cp1252.h"
 #include "core/errors.h"
 #include "core/paths.h"
-#include "core/payload.h"
+#include "core/bookfile.h"
+#include "tools/bookwriter.h"
+#include "tools/pages.h"
+#include "tools/settingsfile.h"
 #include "core/text.h"
 
 #include <cstdio>
