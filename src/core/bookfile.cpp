@@ -13,6 +13,14 @@ namespace fs = std::filesystem;
 namespace palomith {
 namespace {
 
+// Kept in every program that reads books, so that the authors' tool can tell
+// a viewer from any other executable.
+#if defined(__GNUC__)
+[[gnu::used]]
+#endif
+constexpr char kEmbeddedSignature[] = "Palomith book reader {9FABA105-EDA8-45C3-89F4-369315A947EB}";
+static_assert(std::string_view(kEmbeddedSignature) == kReaderSignature);
+
 std::string quoted(const fs::path& path)
 {
     const std::u8string utf8 = path.u8string();

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace palomith {
 
@@ -22,6 +23,9 @@ inline constexpr std::array<unsigned char, 16> kTrailerMarker = {
     0x05, 0xA1, 0xAB, 0x9F, 0xA8, 0xED, 0xC3, 0x45,
     0x89, 0xF4, 0x36, 0x93, 0x15, 0xA9, 0x47, 0xEB,
 };
+
+// A text that every program holding the book reader carries in its bytes.
+inline constexpr std::string_view kReaderSignature = "Palomith book reader {9FABA105-EDA8-45C3-89F4-369315A947EB}";
 
 // The trailer's 24 bytes for a block at `offset` of `length` bytes.
 std::array<unsigned char, kTrailerSize> makeTrailer(std::int32_t offset, std::int32_t length);

@@ -5,6 +5,7 @@
 #include "tools/fileio.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <limits>
 #include <system_error>
@@ -16,35 +17,6 @@ namespace palomith {
 namespace {
 
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
-
-// Writes the first `size` bytes of `source`, then the block and its trailer,
-// to `out`.
-void writeWithPayload(const fs::path& source, std::int64_t size, std::string_view block, TempFile& out)
-{
-    if (block.size() > static_cast<std::size_t>(kInt32Max)) {
-        throw InOutError("The settings block of " + std::to_string(block.size())
-                         + " bytes is too large for a book");
-    }
-    if (size > kInt32Max) {
-        throw InOutError("File " + quoted(source) + " of " + std::to_string(size)
-                         + " bytes is too large for a book");
-    }
-    std::ifstream in(source, std::ios::binary);
-    if (!in)
-        throw InOutError("Cannot open file " + quoted(source));
-    std::vector<char> chunk(1 << 16);
-    for (std::int64_t left = size; left > 0;) {
-        const std::int64_t n = std::min<std::int64_t>(left, std::int64_t(chunk.size()));
-        in.read(chunk.data(), static_cast<std::streamsize>(n));
-        if (in.gcount() != n)
-            throw InOutError("Cannot read file " + quoted(source));
-        out.write(chunk.data(), static_cast<std::size_t>(n));
-        left -= n;
-    }
-    out.write(block.data(), block.size());
-    const auto trailer = makeTrailer(static_cast<std::int32_t>(size), static_cast<std::int32_t>(block.size()));
-    out.write(trailer.data(), trailer.size());
-}
 
 std::int64_t sizeOfRegularFile(const fs::path& path)
 {
@@ -68,7 +40,87 @@ fs::perms permissionsOf(const fs::path& path)
     return status.permissions() & fs::perms::mask;
 }
 
+enum class ExecutableKind { None, Elf, Pe, MachO };
+
+ExecutableKind executableKind(std::string_view head)
+{
+    auto starts = [&](std::string_view magic) { return head.substr(0, magic.size()) == magic; };
+    if (starts("\x7F" "ELF"))
+        return ExecutableKind::Elf;
+    if (starts("MZ"))
+        return ExecutableKind::Pe;
+    static constexpr std::array<std::string_view, 5> kMachO = {
+        std::string_view("\xFE\xED\xFA\xCE", 4), std::string_view("\xCE\xFA\xED\xFE", 4),
+        std::string_view("\xFE\xED\xFA\xCF", 4), std::string_view("\xCF\xFA\xED\xFE", 4),
+        std::string_view("\xCA\xFE\xBA\xBE", 4)};
+    for (std::string_view magic : kMachO) {
+        if (starts(magic))
+            return ExecutableKind::MachO;
+    }
+    return ExecutableKind::None;
+}
+
 } // namespace
+
+ProgramPart programPart(const fs::path& file)
+{
+    ProgramPart part{file, sizeOfRegularFile(file), false};
+    const SettingsTrailer trailer = BookFile(file).trailer();
+    if (!trailer.marked)
+        return part;
+    const std::int64_t trailerStart = trailer.fileSize - static_cast<std::int64_t>(kTrailerSize);
+    const std::int64_t length = std::max<std::int32_t>(trailer.length, 0);
+    if (trailer.offset < 0 || std::int64_t(trailer.offset) + length != trailerStart) {
+        throw InOutError("File " + quoted(file) + " ends with a settings trailer whose block (at "
+                         + std::to_string(trailer.offset) + ", " + std::to_string(trailer.length)
+                         + " bytes) does not end right before it; its program part cannot be told");
+    }
+    part.size = trailer.offset;
+    part.hadSettings = true;
+    return part;
+}
+
+void requireViewer(const fs::path& file)
+{
+    const ProgramPart part = programPart(file);
+    const std::string bytes = readFileBytes(file).substr(0, static_cast<std::size_t>(part.size));
+    const ExecutableKind kind = executableKind(bytes);
+    if (kind == ExecutableKind::None) {
+        throw InOutError("The viewer " + quoted(file)
+                         + " is not an executable program (ELF, PE or Mach-O); give the Palomith viewer (palomith_runtime)");
+    }
+    if (bytes.find(kReaderSignature) == std::string::npos || bytes.find("WebEngine") == std::string::npos) {
+        throw InOutError("The viewer " + quoted(file)
+                         + " is an executable, but not the Palomith viewer: it holds no book reader with a web view; give palomith_runtime");
+    }
+}
+
+void writeBookInto(const ProgramPart& program, std::string_view block, TempFile& out)
+{
+    if (block.size() > static_cast<std::size_t>(kInt32Max)) {
+        throw InOutError("The settings block of " + std::to_string(block.size())
+                         + " bytes is too large for a book");
+    }
+    if (program.size > kInt32Max) {
+        throw InOutError("File " + quoted(program.file) + " of " + std::to_string(program.size)
+                         + " bytes is too large for a book");
+    }
+    std::ifstream in(program.file, std::ios::binary);
+    if (!in)
+        throw InOutError("Cannot open file " + quoted(program.file));
+    std::vector<char> chunk(1 << 16);
+    for (std::int64_t left = program.size; left > 0;) {
+        const std::int64_t n = std::min<std::int64_t>(left, std::int64_t(chunk.size()));
+        in.read(chunk.data(), static_cast<std::streamsize>(n));
+        if (in.gcount() != n)
+            throw InOutError("Cannot read file " + quoted(program.file));
+        out.write(chunk.data(), static_cast<std::size_t>(n));
+        left -= n;
+    }
+    out.write(block.data(), block.size());
+    const auto trailer = makeTrailer(static_cast<std::int32_t>(program.size), static_cast<std::int32_t>(block.size()));
+    out.write(trailer.data(), trailer.size());
+}
 
 void appendPayload(const fs::path& file, std::string_view block)
 {
@@ -77,23 +129,23 @@ void appendPayload(const fs::path& file, std::string_view block)
     const fs::path target = fs::canonical(file, ec);
     if (ec)
         throw InOutError("Cannot open file " + quoted(file) + ": " + ec.message());
-    const std::int64_t size = sizeOfRegularFile(target);
+    const ProgramPart whole{target, sizeOfRegularFile(target), false};
     const fs::perms perms = permissionsOf(target);
-    if (size > kInt32Max)
-        throw InOutError("File " + quoted(target) + " of " + std::to_string(size) + " bytes is too large for a book");
+    if (whole.size > kInt32Max)
+        throw InOutError("File " + quoted(target) + " of " + std::to_string(whole.size) + " bytes is too large for a book");
     TempFile out(target);
-    writeWithPayload(target, size, block, out);
+    writeBookInto(whole, block, out);
     out.commit(perms);
 }
 
 void writeBook(const fs::path& viewer, std::string_view settingsBlock, const fs::path& out)
 {
-    const std::int64_t size = sizeOfRegularFile(viewer);
+    const ProgramPart program = programPart(viewer);
     const fs::perms perms = permissionsOf(viewer) | fs::perms::owner_exec;
-    if (size > kInt32Max)
-        throw InOutError("File " + quoted(viewer) + " of " + std::to_string(size) + " bytes is too large for a book");
+    if (program.size > kInt32Max)
+        throw InOutError("File " + quoted(viewer) + " of " + std::to_string(program.size) + " bytes is too large for a book");
     TempFile file(out);
-    writeWithPayload(viewer, size, settingsBlock, file);
+    writeBookInto(program, settingsBlock, file);
     file.commit(perms);
 }
 

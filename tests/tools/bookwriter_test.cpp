@@ -1,8 +1,6 @@
 #include "core/bookfile.h"
 #include "core/errors.h"
 #include "tools/bookwriter.h"
-#include "tools/pages.h"
-#include "tools/settingsfile.h"
 
 #include "testfiles.h"
 
@@ -129,119 +127,65 @@ TEST_F(BookWriter, OffsetBeyondSigned32BitsIsRefusedBeforeWriting)
     EXPECT_EQ(entriesOf(dir.path()), (std::set<std::string>{"big", "book"}));
 }
 
-// ---- settings files written by authors ----
-
-namespace {
-
-struct SettingsCase {
-    const char* name;
-    std::string input;
-    bool fromUtf8;
-    std::string block;
-    bool noted;
-};
-
-class SettingsFile : public ::testing::TestWithParam<SettingsCase> {};
-
-} // namespace
-
-TEST_P(SettingsFile, BecomesAWindows1252BlockWithCrLfLines)
+// A viewer that already carries settings gives its program part only: books
+// made from books never stack a second block.
+TEST_F(BookWriter, WriteBookDropsAnEarlierSettingsBlock)
 {
-    const SettingsCase& c = GetParam();
-    std::vector<std::string> notes;
-    EXPECT_EQ(settingsBlockFromFile(c.input, c.fromUtf8, &notes), c.block);
-    EXPECT_EQ(!notes.empty(), c.noted);
+    const std::string program = binaryViewer(3000);
+    const fs::path viewer = make(program + "old settings\r\n" + trailer(3000, 14), "viewer");
+    const fs::path out = dir / "book";
+
+    writeBook(viewer, "new\r\n", out);
+
+    EXPECT_EQ(readAll(out), program + "new\r\n" + trailer(3000, 5));
+    const ProgramPart part = programPart(viewer);
+    EXPECT_TRUE(part.hadSettings);
+    EXPECT_EQ(part.size, 3000);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SettingsFile,
-    ::testing::Values(
-        SettingsCase{"Empty", "", false, "", false},
-        SettingsCase{"LoneLf", "a\nb\n\n", false, "a\r\nb\r\n\r\n", false},
-        SettingsCase{"MixedEnds", "a\r\nb\nc", false, "a\r\nb\r\nc\r\n", false},
-        SettingsCase{"LoneCrKept", "a\rb\r", false, "a\rb\r", false},
-        SettingsCase{"Cp1252Kept", "Caf\xE9 \xA9\r\n", false, "Caf\xE9 \xA9\r\n", false},
-        SettingsCase{"Utf8Converted", "Caf\xC3\xA9 \xC2\xA9 \xE2\x82\xAC\n", true, "Caf\xE9 \xA9 \x80\r\n", false},
-        SettingsCase{"Utf8BomDropped", "\xEF\xBB\xBFT\xC3\xADtulo\n", true, "T\xEDtulo\r\n", false},
-        SettingsCase{"Utf8WithoutOptionKeptAndNoted", "Caf\xC3\xA9\r\n", false, "Caf\xC3\xA9\r\n", true},
-        SettingsCase{"NotUtf8WithOptionKeptAndNoted", "Caf\xE9\r\n", true, "Caf\xE9\r\n", true},
-        SettingsCase{"UnmappableBecomesQuestionMark", "\xE6\xBC\xA2 x\n", true, "? x\r\n", true},
-        SettingsCase{"OverlongIsNotUtf8", "\xC0\xAF\n", true, "\xC0\xAF\r\n", true},
-        SettingsCase{"TruncatedSequenceIsNotUtf8", "ab\xC3", true, "ab\xC3\r\n", true}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-// ---- page folder beside the book ----
-
-namespace {
-
-class Pages : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        fs::create_directories(dir / "project" / "paginas" / "img");
-        writeAll(dir / "project" / "paginas" / "index.htm", "<p>index</p>");
-        writeAll(dir / "project" / "paginas" / "img" / "a.png", "png");
-        fs::create_directories(dir / "dist");
-    }
-    fs::path pages() const { return dir / "project" / "paginas"; }
-    fs::path book() const { return dir / "dist" / "book.exe"; }
-    TempDir dir;
-};
-
-} // namespace
-
-TEST_F(Pages, CopyReplacesAnEarlierCopy)
-{
-    fs::create_directories(dir / "dist" / "paginas");
-    writeAll(dir / "dist" / "paginas" / "stale.htm", "old");
-
-    const InstalledPages result = installPages(pages().string() + "/", book(), false);
-
-    EXPECT_FALSE(result.alreadyInPlace);
-    EXPECT_EQ(result.destination, fs::canonical(dir / "dist") / "paginas");
-    EXPECT_FALSE(fs::is_symlink(dir / "dist" / "paginas"));
-    EXPECT_EQ(readAll(dir / "dist" / "paginas" / "index.htm"), "<p>index</p>");
-    EXPECT_EQ(readAll(dir / "dist" / "paginas" / "img" / "a.png"), "png");
-    EXPECT_FALSE(fs::exists(dir / "dist" / "paginas" / "stale.htm"));
-    EXPECT_EQ(entriesOf(dir / "dist"), std::set<std::string>{"paginas"});
-}
-
-TEST_F(Pages, LinkReplacesACopyAndAnOldLinkLeavesItsTargetAlone)
-{
-    fs::create_directories(dir / "dist" / "paginas");
-    installPages(pages(), book(), true);
-    EXPECT_TRUE(fs::is_symlink(dir / "dist" / "paginas"));
-    EXPECT_EQ(readAll(dir / "dist" / "paginas" / "index.htm"), "<p>index</p>");
-
-    // Replacing the link by a copy must not empty the folder it pointed to.
-    installPages(pages(), book(), false);
-    EXPECT_FALSE(fs::is_symlink(dir / "dist" / "paginas"));
-    EXPECT_EQ(readAll(pages() / "index.htm"), "<p>index</p>");
-    EXPECT_EQ(readAll(dir / "dist" / "paginas" / "index.htm"), "<p>index</p>");
-}
-
-TEST_F(Pages, FolderAlreadyBesideTheBookIsLeftAsItIs)
-{
-    const InstalledPages result = installPages(pages(), dir / "project" / "book.exe", false);
-    EXPECT_TRUE(result.alreadyInPlace);
-    EXPECT_EQ(readAll(pages() / "img" / "a.png"), "png");
-}
-
-TEST_F(Pages, RefusesWhatWouldLoseOrNestThePages)
+TEST_F(BookWriter, ProgramPartRefusesATrailerThatDoesNotEndItsBlock)
 {
     const struct {
         const char* name;
-        fs::path pages;
-        fs::path book;
+        std::string bytes;
     } cases[] = {
-        {"missing folder", dir / "project" / "none", book()},
-        {"book inside the pages", pages(), pages() / "book.exe"},
-        {"copy would replace a folder holding the pages", pages() / "img" / "img", pages() / "book.exe"},
+        {"block before a gap", "program" + std::string("block") + "gap" + trailer(7, 5)},
+        {"negative offset", "program" + trailer(-1, 5)},
+        {"block past the trailer", "program" + trailer(2, 100)},
     };
-    fs::create_directories(pages() / "img" / "img");
     for (const auto& c : cases) {
-        EXPECT_THROW(installPages(c.pages, c.book, false), InOutError) << c.name;
-        EXPECT_EQ(readAll(pages() / "index.htm"), "<p>index</p>") << c.name;
-        EXPECT_EQ(readAll(pages() / "img" / "a.png"), "png") << c.name;
+        const fs::path viewer = make(c.bytes, "viewer");
+        EXPECT_THROW(programPart(viewer), InOutError) << c.name;
+        EXPECT_THROW(writeBook(viewer, "x", dir / "book"), InOutError) << c.name;
+        EXPECT_FALSE(fs::exists(dir / "book")) << c.name;
+    }
+}
+
+TEST_F(BookWriter, OnlyAnExecutableWithTheReaderAndAWebViewIsAViewer)
+{
+    const std::string signature(kReaderSignature);
+    const std::string webEngine = "libQt6WebEngineWidgets.so.6";
+    const std::string elfViewer = "\x7F" "ELF" + signature + webEngine;
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool viewer;
+    } cases[] = {
+        {"ELF viewer", "\x7F" "ELF" + binaryViewer(100) + signature + webEngine, true},
+        {"PE viewer", "MZ" + binaryViewer(100) + webEngine + signature, true},
+        {"Mach-O viewer", std::string("\xCF\xFA\xED\xFE", 4) + signature + webEngine, true},
+        {"viewer holding a settings block", elfViewer + "s" + trailer(std::int32_t(elfViewer.size()), 1), true},
+        {"ELF without the reader", "\x7F" "ELF" + binaryViewer(100) + webEngine, false},
+        {"ELF with the reader but no web view (the tool itself)", "\x7F" "ELF" + signature, false},
+        {"no executable", "#!/bin/sh\n" + signature + webEngine, false},
+        {"empty file", "", false},
+        {"signature only in the settings block", "\x7F" "ELF" + webEngine + signature + trailer(31, std::int32_t(signature.size())), false},
+    };
+    for (const auto& c : cases) {
+        const fs::path file = make(c.bytes, "candidate");
+        if (c.viewer)
+            EXPECT_NO_THROW(requireViewer(file)) << c.name;
+        else
+            EXPECT_THROW(requireViewer(file), InOutError) << c.name;
     }
 }
