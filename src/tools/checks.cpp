@@ -359,6 +359,8 @@ private:
     // Lines 10 and 81: a Windows path with a folder before the file name.
     void checkPath(int n, const std::string& label, const std::string& value)
     {
+        m_badPaths.insert(n); // until it passes
+
         if (n == line::alt_home_path && value.empty()) {
             if (boolOf(line::alt_home_on) == true)
                 warning(n, label + ": alt_home_on is true but there is no alternate page; Home opens the index page");
@@ -387,6 +389,7 @@ private:
                          "bears that folder's name: write a path such as " + example);
             return;
         }
+        m_badPaths.erase(n);
         if (value.find('/') != std::string::npos)
             warning(n, label + ": " + shown(value) + " mixes \"/\" and \"\\\"; only the backslashes separate folders");
     }
@@ -424,7 +427,7 @@ private:
     void checkIndexPage()
     {
         for (int n : {int(line::index_path), int(line::alt_home_path)}) {
-            if (n >= count() || lineText(n).empty())
+            if (n >= count() || lineText(n).empty() || m_badPaths.count(n))
                 continue;
             if (n == line::alt_home_path && boolOf(line::alt_home_on) != true)
                 continue;
@@ -902,6 +905,7 @@ private:
     std::vector<Entry> m_sections;
     std::vector<Entry> m_entries;
     std::map<std::string, const MenuNode*> m_itemNames;
+    std::set<int> m_badPaths;
 };
 
 } // namespace

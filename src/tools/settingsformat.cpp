@@ -258,7 +258,7 @@ SettingsSource readSettingsFile(std::string_view bytes, const std::string& fileN
     }
     if (utf8 && bom)
         bytes.remove_prefix(kBom.size());
-    source.readAsUtf8 = utf8 && hasNonAscii;
+    source.readAsUtf8 = utf8 && (bom || hasNonAscii);
 
     std::vector<std::string> lines = fileLines(bytes);
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -54,7 +54,7 @@ enum class TextEncoding { Detect, Utf8, Windows1252 };
 struct SettingsSource {
     std::string fileName; // for messages
     SettingsForm form = SettingsForm::ByLine;
-    bool readAsUtf8 = false;
+    bool readAsUtf8 = false; // the file held UTF-8 text (or a byte-order mark) and was converted
     // The settings lines, Windows-1252: lines 0 to 98 (always all of them in
     // the named form) and then the menu definition.
     std::vector<std::string> lines;
