@@ -748,8 +748,7 @@ private:
     void checkActionText(const std::string& text, const Place& place)
     {
         for (const std::string& piece : splitOn(text, kCommandSeparator)) {
-            const std::string_view start = trimNonPrintable(piece.size() > kMaxCommandLength * 4 ? piece : piece);
-            if (start.empty())
+            if (trimNonPrintable(piece).empty())
                 continue;
             checkCommand(piece, place);
         }
@@ -779,8 +778,7 @@ private:
             return;
         }
         if (from.size() > kMaxCommandLength) {
-            warning(place, rule->word.data() + std::string(" command is longer than 255 characters and is cut there: ")
-                               + shownCommand);
+            warning(place, std::string(rule->word) + " command is longer than 255 characters and is cut there: " + shownCommand);
         }
         if (rule->first == ArgKind::None)
             return;
@@ -882,12 +880,15 @@ private:
         } catch (const Error&) {
             return; // index_path itself is reported
         }
-        const auto cut = index.rfind('\\');
-        const std::string folder = index.substr(0, cut);
+        // The viewer keeps the part of the argument that starts with the
+        // index page's folder name: the argument must lie below that folder.
+        const std::string folder = index.substr(0, index.rfind('\\'));
         if (!startsWithNoCase(arg, folder + "\\")) {
+            const auto nameStart = folder.rfind('\\');
+            const std::size_t dropped = nameStart == std::string::npos ? 0 : nameStart + 1;
             error(place, "LOADHTML page " + shown(arg) + " is not below the index page's folder " + shown(folder)
-                             + "; the viewer drops the first " + std::to_string(folder.size() - (folder.size() - folder.rfind('\\') - 1))
-                             + " characters and opens " + shown(relative));
+                             + "; the viewer drops its first " + std::to_string(dropped) + " characters and opens "
+                             + shown(relative));
             return;
         }
         if (m_pages) {
