@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <map>
 #include <set>
 #include <system_error>
@@ -571,7 +572,7 @@ private:
         // Percent escapes in the path name the file's own characters.
         std::string decoded;
         for (std::size_t i = 0; i < target.size(); ++i) {
-            if (target[i] == '%' && i + 2 < target.size() + 0 && std::isxdigit(static_cast<unsigned char>(target[i + 1]))
+            if (target[i] == '%' && i + 2 < target.size() && std::isxdigit(static_cast<unsigned char>(target[i + 1]))
                 && std::isxdigit(static_cast<unsigned char>(target[i + 2]))) {
                 decoded += static_cast<char>(std::stoi(target.substr(i + 1, 2), nullptr, 16));
                 i += 2;

@@ -25,9 +25,9 @@ std::string readFileBytes(const std::filesystem::path& path);
 std::filesystem::path unusedNameBeside(const std::filesystem::path& target);
 
 // A new file beside `target`, removed again unless commit() renamed it into
-// place. Nothing at `target` changes before commit(). With `deferRename`,
-// commit() leaves the finished file under its temporary name, for the caller
-// to rename once everything else has been made (see release()).
+// place. Nothing at `target` changes before commit(). commit(perms, false)
+// leaves the finished file under its temporary name, for the caller to rename
+// with renameIntoPlace() once everything else has been made.
 class TempFile {
 public:
     explicit TempFile(const std::filesystem::path& target);
