@@ -18,6 +18,14 @@ bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
+std::string lowerAscii(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return out;
+}
+
 std::string_view trimBlanks(std::string_view text)
 {
     while (!text.empty() && isBlank(text.front()))
@@ -99,12 +107,7 @@ std::size_t editDistance(std::string_view a, std::string_view b)
 std::string unknownKeyMessage(const std::string& name)
 {
     std::string message = "unknown key \"" + cp1252ToUtf8(name) + "\"";
-    const std::string lower = [&] {
-        std::string s = name;
-        for (char& c : s)
-            c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        return s;
-    }();
+    const std::string lower = lowerAscii(name);
     std::string_view best;
     std::size_t bestDistance = 3;
     for (const SettingsKey& key : settingsKeys()) {
@@ -155,10 +158,7 @@ bool looksNamed(const std::vector<std::string>& lines)
         std::string_view value;
         if (!splitAssignment(line, name, value) || !isKeyName(name))
             return false;
-        std::string lower(name);
-        for (char& c : lower)
-            c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        return settingsKeyNamed(lower) != nullptr;
+        return settingsKeyNamed(lowerAscii(name)) != nullptr;
     }
     return false;
 }
