@@ -717,8 +717,17 @@ private:
             }
         }
         for (int i = 0; i < menus; ++i) {
-            if (firstLineOf("GERAL", menuCaptionKey(i)) < 0)
+            const MenuNode& menu = m_menu.menus()[static_cast<std::size_t>(i)];
+            const int captionLine = firstLineOf("GERAL", menuCaptionKey(i));
+            if (captionLine < 0)
                 warning(line::menu_bar_on, "[GERAL]: menu " + std::to_string(i) + " has no caption (" + menuCaptionKey(i) + ")");
+            else if (menu.caption.empty())
+                warning(captionLine, "[GERAL] " + menuCaptionKey(i) + ": the menu's caption is empty");
+            for (std::size_t j = 0; j < menu.children.size(); ++j) {
+                if (menu.children[j].caption.empty())
+                    warning(firstLineOf("MENU", menuItemsKey(i)), "[MENU] " + menuItemsKey(i) + ": item " + std::to_string(j)
+                                + " (" + menu.children[j].name + ") has an empty caption; two \"-@-\" in a row make one");
+            }
             if (m_menu.menus()[static_cast<std::size_t>(i)].children.empty())
                 warning(line::menu_bar_on, "[MENU]: menu " + std::to_string(i) + " has no items (" + menuItemsKey(i) + ")");
         }

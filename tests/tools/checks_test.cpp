@@ -136,7 +136,7 @@ std::vector<CheckCase> cases()
          "MENU_0=&A\n"
          "EXTRA=&B\n"
          "[MENU]\n"
-         "ITENS_0=One-@-Two\n"
+         "ITENS_0=One-@--@-Two\n"
          "ITENS_5=x\n"
          "[SUBMENUS]\n"
          "ITENS-|0.1|=Sub\n"
@@ -154,6 +154,7 @@ std::vector<CheckCase> cases()
           {"s", 14, false, "[ACOES] MENUx0_1: the item has sub-items: its action runs each time its sub-menu opens"},
           {"s", 15, false, "[ACOES] MENUx0_4: no menu item bears this name"},
           {"s", 16, true, "[ACOES] MENUx0_1_0: unknown command word \"NOPE()\""},
+          {"s", 7, false, "[MENU] ITENS_0: item 1 (MENUx0_1) has an empty caption"},
           {"s", 17, false, "section [EXTRAS] is not part of the menu definition"},
           {"s", 2, false, "menu 1 has no caption (MENU_1)"},
           {"s", 2, false, "menu 1 has no items (ITENS_1)"}}},
