@@ -376,4 +376,20 @@ std::optional<std::vector<int>> menuItemPosition(std::string_view address)
     return position;
 }
 
+std::vector<std::string_view> commandWords()
+{
+    std::vector<std::string_view> words;
+    for (const auto& [word, command] : kCommands)
+        words.push_back(word);
+    return words;
+}
+
+std::vector<std::string_view> buttonNames()
+{
+    std::vector<std::string_view> names;
+    for (const auto& [name, button] : kButtonNames)
+        names.push_back(name);
+    return names;
+}
+
 } // namespace palomith

@@ -158,4 +158,11 @@ std::string replaceFolderPlaceholders(std::string_view file, std::string_view ex
 // "'%s' is not a valid integer value" for a part that is not a number.
 std::optional<std::vector<int>> menuItemPosition(std::string_view address);
 
+// The command words of the table, upper case, in table order.
+std::vector<std::string_view> commandWords();
+
+// The button names that ENABLEBUTTONNAVIGATION and DISABLEBUTTONNAVIGATION
+// take, compared exactly.
+std::vector<std::string_view> buttonNames();
+
 } // namespace palomith

@@ -5,7 +5,7 @@
 #include "core/text.h"
 #include "core/convert.h"
 #include "core/cp1252.h"
-#include "core/payload.h"
+#include "core/bookfile.h"
 #include "viewer/aboutbox.h"
 #include "viewer/booktext.h"
 #include "viewer/dialogs.h"

@@ -1,6 +1,6 @@
 #include "testsupport.h"
 
-#include "core/payload.h"
+#include "tools/bookwriter.h"
 
 #include <QDialog>
 #include <QDir>
