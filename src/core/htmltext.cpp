@@ -370,10 +370,17 @@ std::string pageToUtf8(std::string_view html, PageEncoding encoding)
 
 PageText extractPageText(std::string_view bytes)
 {
-    const std::string utf8 = pageToUtf8(bytes, detectPageEncoding(bytes));
-    const std::string_view html = utf8;
+    // Well-formed UTF-8 is read where it lies; anything else is converted.
+    std::string converted;
+    std::string_view html = bytes;
+    if (html.starts_with("\xEF\xBB\xBF"))
+        html.remove_prefix(3);
+    const PageEncoding encoding = detectPageEncoding(bytes);
+    if (encoding == PageEncoding::Windows1252 || !isWellFormedUtf8(html)) {
+        converted = pageToUtf8(bytes, encoding);
+        html = converted;
+    }
     PageText page;
-    page.text.reserve(html.size() / 2);
     TextSink sink(page.text);
     bool haveTitle = false;
     std::size_t pos = 0;

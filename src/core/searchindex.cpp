@@ -8,7 +8,6 @@
 #include <limits>
 #include <numeric>
 #include <stdexcept>
-#include <unordered_map>
 
 namespace palomith {
 namespace {
@@ -48,6 +47,16 @@ std::uint32_t checkedSize(std::size_t size)
     return static_cast<std::uint32_t>(size);
 }
 
+bool isWordCharacterAt(std::string_view text, std::size_t& pos)
+{
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    if (byte < 0x80) { // most text is ASCII: no call for it
+        ++pos;
+        return (byte >= '0' && byte <= '9') || ((byte | 0x20) >= 'a' && (byte | 0x20) <= 'z');
+    }
+    return isWordCharacter(nextCodePoint(text, pos));
+}
+
 // Calls `word(text)` for each word and `between(text)` for what lies between
 // words, in order.
 template <typename Word, typename Between>
@@ -56,12 +65,10 @@ void splitWords(std::string_view text, Word&& word, Between&& between)
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t start = pos;
-        std::size_t next = pos;
-        const bool inWord = isWordCharacter(nextCodePoint(text, next));
-        pos = next;
+        const bool inWord = isWordCharacterAt(text, pos);
         while (pos < text.size()) {
-            next = pos;
-            if (isWordCharacter(nextCodePoint(text, next)) != inWord)
+            std::size_t next = pos;
+            if (isWordCharacterAt(text, next) != inWord)
                 break;
             pos = next;
         }
@@ -72,11 +79,79 @@ void splitWords(std::string_view text, Word&& word, Between&& between)
     }
 }
 
-struct StringHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+// Distinct strings numbered in the order they come: open addressing over a
+// flat array, the strings themselves one after the other in one buffer.
+class StringTable {
+public:
+    static std::uint64_t hashOf(std::string_view text)
+    {
+        std::uint64_t hash = 0xcbf29ce484222325ULL; // FNV-1a: words are short
+        for (const char c : text)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+        return hash ^ (hash >> 29);
+    }
+
+    static bool same(std::string_view a, std::string_view b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i] != b[i])
+                return false;
+        }
+        return true;
+    }
+
+    // The number of `text`, and whether it was new.
+    std::pair<std::uint32_t, bool> intern(std::string_view text)
+    {
+        if ((m_ends.size() + 1) * 2 > m_slots.size())
+            grow();
+        const std::uint64_t hash = hashOf(text);
+        const std::uint64_t tag = hash & 0xFFFFFFFF00000000ULL;
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const std::uint64_t slot = m_slots[i];
+            if (slot == 0) {
+                const std::uint32_t id = checkedSize(m_ends.size());
+                m_chars += text;
+                m_ends.push_back(checkedSize(m_chars.size()));
+                m_slots[i] = tag | (id + 1);
+                return {id, true};
+            }
+            const auto id = static_cast<std::uint32_t>(slot) - 1;
+            if ((slot & 0xFFFFFFFF00000000ULL) == tag && same(get(id), text))
+                return {id, false};
+        }
+    }
+
+    std::string_view get(std::uint32_t id) const
+    {
+        const std::uint32_t begin = id ? m_ends[id - 1] : 0;
+        return std::string_view(m_chars).substr(begin, m_ends[id] - begin);
+    }
+
+    std::size_t size() const { return m_ends.size(); }
+
+private:
+    void grow()
+    {
+        std::vector<std::uint64_t> slots(std::max<std::size_t>(1024, m_slots.size() * 2), 0);
+        const std::size_t mask = slots.size() - 1;
+        for (std::uint32_t id = 0; id < m_ends.size(); ++id) {
+            const std::uint64_t hash = hashOf(get(id));
+            std::size_t i = hash & mask;
+            while (slots[i])
+                i = (i + 1) & mask;
+            slots[i] = (hash & 0xFFFFFFFF00000000ULL) | (id + 1);
+        }
+        m_slots.swap(slots);
+    }
+
+    std::string m_chars;
+    std::vector<std::uint32_t> m_ends;
+    std::vector<std::uint64_t> m_slots;
 };
-using IdMap = std::unordered_map<std::string, std::uint32_t, StringHash, std::equal_to<>>;
 
 template <typename T>
 std::size_t heapBytes(const std::vector<T>& v) { return v.capacity() * sizeof(T); }
@@ -92,13 +167,11 @@ std::size_t heapBytes(const std::string& s)
 // ---------------------------------------------------------------- building
 
 struct SearchIndexBuilder::State {
-    IdMap surfaceIds;
-    std::vector<std::string_view> surfaces; // keys of surfaceIds, by id
+    StringTable surfaces;
     std::vector<std::uint32_t> surfaceTerms;
     std::vector<std::uint32_t> surfaceCounts;
 
-    IdMap termIds;
-    std::vector<std::string_view> terms;
+    StringTable terms;
     std::vector<std::vector<std::uint8_t>> postings;
     std::vector<std::uint32_t> lastPage; // page of each term's last posting, plus one
     std::vector<std::uint32_t> pageCounts;
@@ -119,27 +192,24 @@ struct SearchIndexBuilder::State {
             appendFolded(folded, nextCodePoint(word, pos));
         if (folded.empty())
             return kNoTerm;
-        auto [it, added] = termIds.try_emplace(std::move(folded), checkedSize(terms.size()));
+        const auto [id, added] = terms.intern(folded);
         if (added) {
-            terms.push_back(it->first);
             postings.emplace_back();
             lastPage.push_back(0);
             pageCounts.push_back(0);
         }
-        return it->second;
+        return id;
     }
 
     std::uint32_t surfaceOf(std::string_view text, bool isWord)
     {
-        auto it = surfaceIds.find(text);
-        if (it == surfaceIds.end()) {
-            it = surfaceIds.emplace(std::string(text), checkedSize(surfaces.size())).first;
-            surfaces.push_back(it->first);
+        const auto [id, added] = surfaces.intern(text);
+        if (added) {
             surfaceTerms.push_back(isWord ? termOf(text) : kNoTerm);
             surfaceCounts.push_back(0);
         }
-        ++surfaceCounts[it->second];
-        return it->second;
+        ++surfaceCounts[id];
+        return id;
     }
 
     void addText(std::string_view text)
@@ -205,12 +275,12 @@ SearchIndex SearchIndexBuilder::finish()
     std::vector<std::uint32_t> termOrder(s.terms.size());
     std::iota(termOrder.begin(), termOrder.end(), 0u);
     std::sort(termOrder.begin(), termOrder.end(),
-              [&](std::uint32_t a, std::uint32_t b) { return s.terms[a] < s.terms[b]; });
+              [&](std::uint32_t a, std::uint32_t b) { return s.terms.get(a) < s.terms.get(b); });
     std::vector<std::uint32_t> newTerm(s.terms.size());
     std::size_t termChars = 0, postingBytes = 0;
     for (std::uint32_t i = 0; i < termOrder.size(); ++i) {
         newTerm[termOrder[i]] = i;
-        termChars += s.terms[termOrder[i]].size();
+        termChars += s.terms.get(termOrder[i]).size();
         postingBytes += s.postings[termOrder[i]].size();
     }
     index.m_termChars.reserve(termChars);
@@ -218,7 +288,7 @@ SearchIndex SearchIndexBuilder::finish()
     index.m_postings.reserve(postingBytes);
     index.m_postingEnds.reserve(termOrder.size());
     for (const std::uint32_t old : termOrder) {
-        index.m_termChars += s.terms[old];
+        index.m_termChars += s.terms.get(old);
         index.m_termEnds.push_back(checkedSize(index.m_termChars.size()));
         index.m_postings.insert(index.m_postings.end(), s.postings[old].begin(), s.postings[old].end());
         index.m_postingEnds.push_back(checkedSize(index.m_postings.size()));
@@ -234,13 +304,13 @@ SearchIndex SearchIndexBuilder::finish()
     std::size_t surfaceChars = 0;
     for (std::uint32_t i = 0; i < surfaceOrder.size(); ++i) {
         newSurface[surfaceOrder[i]] = i;
-        surfaceChars += s.surfaces[surfaceOrder[i]].size();
+        surfaceChars += s.surfaces.get(surfaceOrder[i]).size();
     }
     index.m_surfaceChars.reserve(surfaceChars);
     index.m_surfaceEnds.reserve(surfaceOrder.size());
     index.m_surfaceTerms.reserve(surfaceOrder.size());
     for (const std::uint32_t old : surfaceOrder) {
-        index.m_surfaceChars += s.surfaces[old];
+        index.m_surfaceChars += s.surfaces.get(old);
         index.m_surfaceEnds.push_back(checkedSize(index.m_surfaceChars.size()));
         const std::uint32_t term = s.surfaceTerms[old];
         index.m_surfaceTerms.push_back(term == kNoTerm ? kNoTerm : newTerm[term]);
