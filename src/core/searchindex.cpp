@@ -133,6 +133,13 @@ public:
 
     std::size_t size() const { return m_ends.size(); }
 
+    // Hands over the strings, one after the other, and where each ends.
+    std::pair<std::string, std::vector<std::uint32_t>> release()
+    {
+        m_slots = {};
+        return {std::move(m_chars), std::move(m_ends)};
+    }
+
 private:
     void grow()
     {
@@ -169,7 +176,6 @@ std::size_t heapBytes(const std::string& s)
 struct SearchIndexBuilder::State {
     StringTable surfaces;
     std::vector<std::uint32_t> surfaceTerms;
-    std::vector<std::uint32_t> surfaceCounts;
 
     StringTable terms;
     std::vector<std::vector<std::uint8_t>> postings;
@@ -177,12 +183,11 @@ struct SearchIndexBuilder::State {
     std::vector<std::uint32_t> pageCounts;
     std::vector<std::uint32_t> touched;
 
-    std::vector<std::uint32_t> tokens; // surface << 1 | one space follows
-    struct PageRecord {
-        std::string path;
-        std::size_t tokenBegin, bodyBegin;
-    };
-    std::vector<PageRecord> pages;
+    // Pieces get their numbers in the order they first come, which puts the
+    // common words early and so in one byte.
+    std::vector<std::uint8_t> stream;
+    std::string pathChars;
+    std::vector<SearchIndex::Page> pages;
     std::size_t textBytes = 0;
 
     std::uint32_t termOf(std::string_view word)
@@ -204,44 +209,53 @@ struct SearchIndexBuilder::State {
     std::uint32_t surfaceOf(std::string_view text, bool isWord)
     {
         const auto [id, added] = surfaces.intern(text);
-        if (added) {
+        if (added)
             surfaceTerms.push_back(isWord ? termOf(text) : kNoTerm);
-            surfaceCounts.push_back(0);
-        }
-        ++surfaceCounts[id];
         return id;
     }
 
     void addText(std::string_view text)
     {
         textBytes += text.size();
-        const std::size_t first = tokens.size();
+        // A word waits for what follows it: one space becomes its low bit.
+        std::uint32_t word = 0;
+        bool wordWaits = false;
         splitWords(
             text,
-            [&](std::string_view word) {
-                const std::uint32_t id = surfaceOf(word, true);
-                tokens.push_back(id << 1);
+            [&](std::string_view piece) {
+                const std::uint32_t id = surfaceOf(piece, true);
+                word = checkedSize(std::size_t{id} << 1);
+                wordWaits = true;
                 if (const std::uint32_t term = surfaceTerms[id]; term != kNoTerm) {
                     if (pageCounts[term]++ == 0)
                         touched.push_back(term);
                 }
             },
             [&](std::string_view between) {
-                if (between == " " && tokens.size() > first && !(tokens.back() & 1)) {
-                    tokens.back() |= 1;
-                    return;
+                if (wordWaits) {
+                    wordWaits = false;
+                    if (between == " ") {
+                        putVarint(stream, word | 1);
+                        return;
+                    }
+                    putVarint(stream, word);
                 }
-                tokens.push_back(surfaceOf(between, false) << 1);
+                putVarint(stream, checkedSize(std::size_t{surfaceOf(between, false)} << 1));
             });
+        if (wordWaits)
+            putVarint(stream, word);
     }
 
     void addPage(std::string_view path, const PageText& text)
     {
         const std::uint32_t page = checkedSize(pages.size());
-        pages.push_back({std::string(path), tokens.size(), 0});
+        SearchIndex::Page record{checkedSize(pathChars.size()), checkedSize(stream.size()), 0};
+        pathChars += path;
         addText(text.title);
-        pages.back().bodyBegin = tokens.size();
+        record.bodyBegin = checkedSize(stream.size());
         addText(text.text);
+        checkedSize(stream.size());
+        pages.push_back(record);
         for (const std::uint32_t term : touched) {
             putVarint(postings[term], page + 1 - lastPage[term]);
             putVarint(postings[term], pageCounts[term]);
@@ -295,50 +309,23 @@ SearchIndex SearchIndexBuilder::finish()
         std::vector<std::uint8_t>().swap(s.postings[old]);
     }
 
-    // Surfaces most frequent first, so that common words take one byte.
-    std::vector<std::uint32_t> surfaceOrder(s.surfaces.size());
-    std::iota(surfaceOrder.begin(), surfaceOrder.end(), 0u);
-    std::stable_sort(surfaceOrder.begin(), surfaceOrder.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return s.surfaceCounts[a] > s.surfaceCounts[b]; });
-    std::vector<std::uint32_t> newSurface(s.surfaces.size());
-    std::size_t surfaceChars = 0;
-    for (std::uint32_t i = 0; i < surfaceOrder.size(); ++i) {
-        newSurface[surfaceOrder[i]] = i;
-        surfaceChars += s.surfaces.get(surfaceOrder[i]).size();
+    auto [surfaceChars, surfaceEnds] = s.surfaces.release();
+    index.m_surfaceChars = std::move(surfaceChars);
+    index.m_surfaceEnds = std::move(surfaceEnds);
+    index.m_surfaceTerms = std::move(s.surfaceTerms);
+    for (std::uint32_t& term : index.m_surfaceTerms) {
+        if (term != kNoTerm)
+            term = newTerm[term];
     }
-    index.m_surfaceChars.reserve(surfaceChars);
-    index.m_surfaceEnds.reserve(surfaceOrder.size());
-    index.m_surfaceTerms.reserve(surfaceOrder.size());
-    for (const std::uint32_t old : surfaceOrder) {
-        index.m_surfaceChars += s.surfaces.get(old);
-        index.m_surfaceEnds.push_back(checkedSize(index.m_surfaceChars.size()));
-        const std::uint32_t term = s.surfaceTerms[old];
-        index.m_surfaceTerms.push_back(term == kNoTerm ? kNoTerm : newTerm[term]);
-    }
-
-    std::size_t pathChars = 0;
-    for (const auto& page : s.pages)
-        pathChars += page.path.size();
-    index.m_pathChars.reserve(pathChars);
-    index.m_pages.reserve(s.pages.size());
-    index.m_stream.reserve(s.tokens.size() * 2);
-    for (std::size_t p = 0; p < s.pages.size(); ++p) {
-        const auto& record = s.pages[p];
-        const std::size_t tokenEnd = p + 1 < s.pages.size() ? s.pages[p + 1].tokenBegin : s.tokens.size();
-        SearchIndex::Page page{checkedSize(index.m_pathChars.size()), checkedSize(index.m_stream.size()), 0};
-        index.m_pathChars += record.path;
-        for (std::size_t t = record.tokenBegin; t < tokenEnd; ++t) {
-            if (t == record.bodyBegin)
-                page.bodyBegin = checkedSize(index.m_stream.size());
-            const std::uint32_t token = s.tokens[t];
-            putVarint(index.m_stream, newSurface[token >> 1] << 1 | (token & 1));
-        }
-        if (record.bodyBegin == tokenEnd)
-            page.bodyBegin = checkedSize(index.m_stream.size());
-        index.m_pages.push_back(page);
-    }
+    index.m_stream = std::move(s.stream);
+    index.m_pathChars = std::move(s.pathChars);
+    index.m_pages = std::move(s.pages);
+    index.m_surfaceChars.shrink_to_fit();
+    index.m_surfaceEnds.shrink_to_fit();
+    index.m_surfaceTerms.shrink_to_fit();
     index.m_stream.shrink_to_fit();
-    checkedSize(index.m_stream.size());
+    index.m_pathChars.shrink_to_fit();
+    index.m_pages.shrink_to_fit();
 
     m_state = std::make_unique<State>();
     return index;
