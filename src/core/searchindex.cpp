@@ -566,8 +566,10 @@ SearchResults SearchIndex::find(std::string_view query, std::size_t hitLimit) co
         std::size_t last = first;
         for (std::size_t length = 0; last < body.size() && (last <= anchor || length < kSnippetLength); ++last)
             length += surface(body[last].surface).size() + 1;
-        if (first > 0)
-            hit.snippet = std::string(kEllipsis) + ' ';
+        if (first > 0) {
+            hit.snippet = kEllipsis;
+            hit.snippet += ' ';
+        }
         if (match < body.size()) {
             hit.snippet += render(body, first, match);
             if (match > first && body[match - 1].spaceAfter)
@@ -581,8 +583,11 @@ SearchResults SearchIndex::find(std::string_view query, std::size_t hitLimit) co
             hit.snippet += render(body, first, last);
             hit.matchOffset = hit.snippet.size();
         }
-        if (last < body.size())
-            hit.snippet += (body[last - 1].spaceAfter ? " " : "") + std::string(kEllipsis);
+        if (last < body.size()) {
+            if (body[last - 1].spaceAfter)
+                hit.snippet += ' ';
+            hit.snippet += kEllipsis;
+        }
         results.hits.push_back(std::move(hit));
     }
     return results;
