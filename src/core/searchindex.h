@@ -55,11 +55,13 @@ struct PageSource {
 struct SearchHit {
     std::string path;  // as given to the index: relative to the book folder, '/' separators
     std::string title; // the page's <title>, UTF-8; empty when the page has none
-    // Some 150 to 200 bytes of the page's text (UTF-8) around the first match,
-    // cut between words; "…" marks text left out at either end.
+    // About 160 to 230 bytes of the page's text (UTF-8) around the first
+    // match (up to 60 of them before it), cut between words; "…" marks text
+    // left out at either end.
     std::string snippet;
-    // The first match in the snippet, in bytes; matchLength is 0 when the
-    // query words occur only in the title.
+    // The first match in the snippet, in UTF-8 bytes (in Qt, the UTF-16
+    // position is QString::fromUtf8(snippet.substr(0, matchOffset)).size());
+    // matchLength is 0 when the query words occur only in the title.
     std::size_t matchOffset = 0;
     std::size_t matchLength = 0;
     std::string matchText; // snippet.substr(matchOffset, matchLength)
@@ -118,8 +120,9 @@ private:
     std::string render(const std::vector<Token>& tokens, std::size_t first, std::size_t last) const;
 
     // Every distinct piece of text (a word as written, or what lies between
-    // two words other than one space), most frequent first; and for each,
-    // the folded term it belongs to, or kNoTerm.
+    // two words other than one space), numbered in the order they first came
+    // (so common words get small numbers); and for each, the folded term it
+    // belongs to, or none (all bits set).
     std::string m_surfaceChars;
     std::vector<std::uint32_t> m_surfaceEnds;
     std::vector<std::uint32_t> m_surfaceTerms;
