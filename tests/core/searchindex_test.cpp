@@ -1,10 +1,12 @@
 #include "core/htmltext.h"
 #include "core/searchindex.h"
+#include "core/textfold.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -341,6 +343,52 @@ TEST_F(BookFolder, MissingFolderGivesAnEmptyIndex)
     const std::optional<SearchIndex> index = buildBookSearchIndex(m_root / "nada");
     ASSERT_TRUE(index.has_value());
     EXPECT_EQ(index->pageCount(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// Pages of random markup, text and bytes: each stored text reads back as
+// extracted, and every hit of a word taken from a page shows that page's
+// own text at the match.
+TEST(SearchIndex, RandomPagesStayConsistent)
+{
+    std::mt19937 random(7);
+    const std::string pieces[] = {"<p>", "</p>", "<b>", "<script>x</script>", "<!--", "-->", "&amp;", "&#233;",
+                                  " ", "  ", ", ", "Ação", "ÉLÈVE", "straße", "l'œuvre", "\xE9t\xE9", "\xFF",
+                                  "palavra", "PALAVRA", "pal", "<title>", "</title>", "\n", "\xC3\xA7"};
+    std::vector<PageSource> pages;
+    for (int p = 0; p < 60; ++p) {
+        std::string html;
+        const int length = static_cast<int>(random() % 120);
+        for (int i = 0; i < length; ++i)
+            html += random() % 5 == 0 ? std::string(1, static_cast<char>(random() % 256))
+                                      : pieces[random() % std::size(pieces)];
+        pages.push_back({"p" + std::to_string(p) + ".htm", html});
+    }
+    const SearchIndex index = *buildSearchIndex(pages);
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const PageText expected = extractPageText(pages[p].bytes);
+        const PageText stored = index.pageText(p);
+        ASSERT_EQ(stored.title, expected.title) << testing::PrintToString(pages[p].bytes);
+        ASSERT_EQ(stored.text, expected.text) << testing::PrintToString(pages[p].bytes);
+    }
+    for (const char* query : {"acao", "eleve", "strasse", "oeuvre", "ete", "palavra", "pal", "a", "PAL ACAO"}) {
+        const SearchResults results = index.find(query);
+        EXPECT_EQ(results.hits.size(), std::min<std::size_t>(results.pageCount, SearchIndex::kDefaultHitLimit));
+        for (const SearchHit& hit : results.hits) {
+            EXPECT_EQ(hit.snippet.substr(hit.matchOffset, hit.matchLength), hit.matchText) << query;
+            const std::size_t p = std::stoul(hit.path.substr(1));
+            const PageText text = extractPageText(pages[p].bytes);
+            if (hit.matchLength > 0) {
+                EXPECT_NE(text.text.find(hit.matchWord), std::string::npos) << query << " in " << hit.path;
+                EXPECT_EQ(foldText(hit.matchText).substr(0, 1), foldText(query).substr(0, 1)) << query;
+            } else {
+                EXPECT_GT(hit.titleWords, 0) << query << " in " << hit.path;
+            }
+        }
+    }
 }
 
 } // namespace
