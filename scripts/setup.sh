@@ -10,6 +10,9 @@ packages=(
   libgl1-mesa-dri libegl1 fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils
+  # Qt's own translations (dialogs, the engine's context menu) for the
+  # reader's language; the engine's locale files come with libqt6webengine6-data.
+  qt6-translations-l10n libqt6webengine6-data
 )
 
 missing=()
