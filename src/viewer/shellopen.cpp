@@ -107,15 +107,6 @@ void shellExecuteOrOpen(const std::string& fileCp1252, const std::string& parame
             return;
         }
     }
-    if (isProgramFile(info.filePath())) {
-        // An absolute path, so that the file the book names is started, not
-        // a program of the same name on the search path.
-        Shell::current().startProgram(info.absoluteFilePath(), argumentsFromBook(parametersCp1252));
-        return;
-    }
-    if (info.exists()) {
-        Shell::current().openDocument(info.absoluteFilePath());
-        return;
-    }
-    qWarning("No file to run or open at %s", qUtf8Printable(path));
+    // A program starts, anything else opens with its program.
+    executeOrOpenFile(info.filePath(), parametersCp1252);
 }
