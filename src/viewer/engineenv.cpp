@@ -53,12 +53,14 @@ void prepareEngineEnvironment()
     if (!flags.isEmpty())
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
     if (!log) {
-        // The engine's report of its GL set-up and command line, and its
-        // note that the sandbox is off (an information message; the viewer
-        // writes its own line when it switches the sandbox off). The viewer
-        // writes no information messages of its own. Rules in
-        // QT_LOGGING_RULES still override these.
-        QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\ndefault.info=false"));
+        // The engine's report of its GL set-up and command line, its note
+        // that the sandbox is off (an information message; the viewer writes
+        // its own line when it switches the sandbox off, and writes no
+        // information messages of its own), and the pages' script errors and
+        // console warnings ("js"), which concern the book's author, not its
+        // reader. Rules in QT_LOGGING_RULES still override these.
+        QLoggingCategory::setFilterRules(QStringLiteral(
+            "qt.webenginecontext.info=false\ndefault.info=false\njs.warning=false\njs.critical=false"));
     }
 }
 

@@ -24,7 +24,7 @@ QByteArray engineFlags(const QByteArray& userFlags, bool quiet, const QLocale& l
 
 // Sets the engine's command line for the system's locale and, unless
 // PALOMITH_ENGINE_LOG asks for them, switches off the engine's start-up
-// report and its processes' diagnostics. Must run before the application
+// report, its processes' diagnostics and the pages' script messages. Must run before the application
 // object is made.
 void prepareEngineEnvironment();
 

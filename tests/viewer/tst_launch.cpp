@@ -368,7 +368,10 @@ void TestLaunch::quietTerminal()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString book = dir.filePath(QStringLiteral("livro"));
-    const QString failure = makeBook(book, settingsText(true), kEndingPage);
+    // A page whose script fails, as pages written for another browser do.
+    const QString failure = makeBook(book, settingsText(true),
+                                     "<html><head><script>console.error('erro'); ActiveXObject.x = 1;</script></head>"
+                                     + kEndingPage.mid(6));
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
     QProcessEnvironment extra;
