@@ -14,6 +14,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -23,15 +24,9 @@
 
 namespace {
 
-constexpr std::array<int, 3> kSignals = {
 #ifdef Q_OS_UNIX
-    SIGTERM, SIGINT, SIGHUP
-#else
-    SIGTERM, SIGINT, 0
-#endif
-};
+constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
 
-#ifdef Q_OS_UNIX
 // [0] is written by the handler, [1] read on the GUI thread.
 int g_pipe[2] = {-1, -1};
 
@@ -80,6 +75,8 @@ TerminationSignals::TerminationSignals(std::function<void()> closeMainWindow, QO
 TerminationSignals::~TerminationSignals()
 {
 #ifdef Q_OS_UNIX
+    delete m_notifier; // before its socket is closed
+    m_notifier = nullptr;
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
