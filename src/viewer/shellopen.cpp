@@ -79,6 +79,11 @@ void shellExecuteOrOpen(const std::string& fileCp1252, const std::string& parame
         Shell::current().openUrl(QUrl(text, QUrl::StrictMode));
         return;
     }
+    if (const QUrl url(text, QUrl::StrictMode); url.isValid() && url.isLocalFile()) {
+        // "file:///…": the file it names, run or opened as a path would be.
+        executeOrOpenFile(url.toLocalFile(), parametersCp1252);
+        return;
+    }
 
     // The file: below the book's folder ("[Dir]…") as the pages are found,
     // else as the system names it, a relative one in the current folder.

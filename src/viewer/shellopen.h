@@ -1,6 +1,7 @@
 #pragma once
 // EXECUTEOROPENFILE's file as the Windows shell reads it, on any desktop: a
-// web or mail address goes to the browser or the mail program, a bare
+// web or mail address goes to the browser or the mail program, a "file:"
+// address stands for the file it names, a bare
 // program name is looked up on the program search path, a file inside the
 // book is found whatever its letter case, and a file runs only when it
 // really is a program of this system; anything else opens with the program

@@ -179,6 +179,10 @@ void TestOpenFile::shellExecuteOrOpen_data()
                                                          << "open <book>data/manual.pdf";
     QTest::newRow("Windows program opens with its program") << QByteArray("[Dir]tools\\Setup.exe") << QByteArray()
                                                             << "open <book>tools/Setup.exe";
+    QTest::newRow("file address of a document") << QByteArray("file://[Dir]data/Leia-me.TXT") << QByteArray()
+                                                << "open <book>data/Leia-me.TXT";
+    QTest::newRow("file address of a program") << QByteArray("file://[Dir]tools/run.sh") << QByteArray("a")
+                                               << "start <book>tools/run.sh | a";
     QTest::newRow("folder opens") << QByteArray("[Dir]data\\fotos") << QByteArray() << "open <book>data/fotos";
     QTest::newRow("relative path in the current folder") << QByteArray(".\\local.sh") << QByteArray()
                                                          << "start <current>/local.sh | ";
