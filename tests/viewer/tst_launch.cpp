@@ -240,6 +240,7 @@ void TestLaunch::bookFileFor_data()
     QTest::newRow("a link: the file it names") << "link.exe" << "books/Livro.exe";
     QTest::newRow("missing") << "books/nada.exe" << QString();
     QTest::newRow("a folder") << "books" << QString();
+    QTest::newRow("unreadable") << "books/fechado.exe" << QString();
 }
 
 void TestLaunch::bookFileFor()
@@ -250,6 +251,10 @@ void TestLaunch::bookFileFor()
     QVERIFY(dir.isValid());
     QVERIFY(writeFile(dir.filePath(QStringLiteral("books/Livro.exe")), "MZ"));
     QVERIFY(QFile::link(dir.filePath(QStringLiteral("books/Livro.exe")), dir.filePath(QStringLiteral("link.exe"))));
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("books/fechado.exe")), "MZ"));
+    QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("books/fechado.exe")), QFile::WriteOwner));
+    if (given.endsWith(QLatin1String("fechado.exe")) && geteuid() == 0)
+        QSKIP("Every file is readable for root.");
 
     Launch launch;
     launch.book = given.isEmpty() ? QString() : dir.filePath(given);
