@@ -11,6 +11,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils
   desktop-file-utils dpkg-dev
+  # Qt's own translations (dialogs, the engine's context menu) for the
+  # reader's language; the engine's locale files come with libqt6webengine6-data.
+  qt6-translations-l10n libqt6webengine6-data
 )
 
 missing=()

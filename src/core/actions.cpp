@@ -272,10 +272,10 @@ void runCommand(Command id, std::string_view command, ActionTarget& target)
             target.renameMenuItem(*position, commandArgument(2, command));
         return;
     case Command::WebLink:
-        target.openWebLink("http://" + commandArgument(1, command));
+        target.openWebLink(withDefaultScheme(commandArgument(1, command), "http://"));
         return;
     case Command::SendEmail:
-        target.sendEmail("mailto:" + commandArgument(1, command));
+        target.sendEmail(withDefaultScheme(commandArgument(1, command), "mailto:"));
         return;
     case Command::WebPrintPreview:
         target.webPrintPreview();
@@ -361,6 +361,30 @@ std::string replaceFolderPlaceholders(std::string_view file, std::string_view ex
     std::string out = replaceAllNoCase(file, "[Dir]", withTrailingSeparator(executableFolder));
     out = replaceAllNoCase(out, "[WindowsDir]", withTrailingSeparator(windowsFolder));
     return replaceAllNoCase(out, "[SystemDir]", withTrailingSeparator(systemFolder));
+}
+
+bool hasAddressScheme(std::string_view address)
+{
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (address.empty() || !isLetter(address.front()))
+        return false;
+    std::size_t i = 1;
+    while (i < address.size()
+           && (isLetter(address[i]) || isDigit(address[i]) || address[i] == '+' || address[i] == '-' || address[i] == '.'))
+        ++i;
+    // A single letter is a drive ("C:"), and digits after the colon make a
+    // host and its port ("localhost:8080").
+    return i >= 2 && i < address.size() && address[i] == ':' && !(i + 1 < address.size() && isDigit(address[i + 1]));
+}
+
+std::string withDefaultScheme(std::string_view address, std::string_view prefix)
+{
+    if (hasAddressScheme(address))
+        return std::string(address);
+    std::string out(prefix);
+    out += address;
+    return out;
 }
 
 std::optional<std::vector<int>> menuItemPosition(std::string_view address)

@@ -9,6 +9,7 @@
 #include "viewer/dialogs.h"
 #include "viewer/gradientcaption.h"
 #include "viewer/shell.h"
+#include "viewer/shellopen.h"
 #include "viewer/webbrowser.h"
 
 #include <QAction>
@@ -199,20 +200,7 @@ void Tform_apresentacao::sendEmail(const std::string& address)
 
 void Tform_apresentacao::executeOrOpenFile(const std::string& file, const std::string& parameters)
 {
-    // The file is a Windows path, often "[Dir]" followed by a book-relative
-    // part: the executable's folder is native already, the rest is looked up
-    // as the page paths are.
-    const std::string folder = executableFolder();
-    std::filesystem::path target;
-    if (file.starts_with(folder)) {
-        target = palomith::resolveBookPath(bookFolder().toStdString(), palomith::cp1252ToUtf8(file.substr(folder.size())));
-    } else {
-        const QString native = QDir::fromNativeSeparators(fromBook(file));
-        target = QDir::isAbsolutePath(native)
-            ? std::filesystem::path(native.toStdString())
-            : palomith::resolveBookPath(QDir::currentPath().toStdString(), native.toStdString());
-    }
-    ::executeOrOpenFile(QString::fromStdString(target.string()), parameters);
+    shellExecuteOrOpen(file, parameters, bookFolder());
 }
 
 std::string Tform_apresentacao::executableFolder() const
