@@ -62,6 +62,69 @@ TEST(Cp1252, RoundTripsAccentsAndCopyright)
     EXPECT_EQ(utf8ToCp1252("a\xc3"), "a?");        // cut sequence
 }
 
+TEST(Cp1252, EveryByteRoundTrips)
+{
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
+    EXPECT_EQ(utf8ToCp1252(cp1252ToUtf8(all)), all);
+}
+
+struct Utf8Case {
+    std::string_view bytes;
+    std::string_view cp1252;
+    const char* what;
+};
+
+// Each malformed sequence is one "?", and the byte that ends a sequence cut
+// short is read again as the start of the next one.
+class MalformedUtf8 : public testing::TestWithParam<Utf8Case> {};
+
+TEST_P(MalformedUtf8, BecomesOneQuestionMarkPerSequence)
+{
+    EXPECT_EQ(utf8ToCp1252(GetParam().bytes), GetParam().cp1252) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cp1252, MalformedUtf8, testing::Values(
+    Utf8Case{"a/b", "a/b", "plain ASCII"},
+    Utf8Case{"\xc3\xa9\xe2\x82\xac", "\xe9\x80", "well-formed two- and three-byte characters"},
+    Utf8Case{"\xf0\x9f\x98\x80", "?", "well-formed four-byte character outside the code page"},
+    Utf8Case{"\xc0\xaf", "?", "overlong slash"},
+    Utf8Case{"\xc0\xae\xc0\xae", "??", "overlong dots"},
+    Utf8Case{std::string_view("\xc0\x80", 2), "?", "overlong NUL"},
+    Utf8Case{"\xc1\xbf", "?", "overlong from a C1 lead"},
+    Utf8Case{"\xe0\x80\xaf", "?", "three-byte overlong slash"},
+    Utf8Case{"\xe0\x9f\xbf", "?", "three-byte overlong just below U+0800"},
+    Utf8Case{"\xf0\x80\x80\xaf", "?", "four-byte overlong slash"},
+    Utf8Case{"\xf0\x8f\xbf\xbf", "?", "four-byte overlong just below U+10000"},
+    Utf8Case{"\xed\xa0\x80", "?", "high surrogate"},
+    Utf8Case{"\xed\xbf\xbf", "?", "low surrogate"},
+    Utf8Case{"\xed\xa0\xbd\xed\xb8\x80", "??", "surrogate pair written as two characters"},
+    Utf8Case{"\xf4\x90\x80\x80", "?", "just above U+10FFFF"},
+    Utf8Case{"\xf7\xbf\xbf\xbf", "?", "largest four-byte form"},
+    Utf8Case{"\xf8\x88\x80\x80\x80", "?????", "five-byte form: no lead, then stray bytes"},
+    Utf8Case{"\xff\xfe", "??", "bytes that never occur in UTF-8"},
+    Utf8Case{"\x80", "?", "stray continuation byte"},
+    Utf8Case{"a\x80\xbf" "b", "a??b", "two stray continuation bytes"},
+    Utf8Case{"\xc3", "?", "two-byte sequence cut by the end"},
+    Utf8Case{"\xe2\x82", "?", "three-byte sequence cut by the end"},
+    Utf8Case{"\xf0\x9f\x98", "?", "four-byte sequence cut by the end"},
+    Utf8Case{"\xe2\x82/", "?/", "sequence cut by ASCII, which still counts"},
+    Utf8Case{"\xe2\xc3\xa9", "?\xe9", "sequence cut by the lead of a good character"},
+    Utf8Case{"\xc3\xc3\xa9", "?\xe9", "lead followed by another lead"}
+));
+
+TEST(Text, HexValueReadsEveryDigitAndNothingElse)
+{
+    const std::string_view digits = "0123456789abcdefABCDEF";
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        const auto at = digits.find(c);
+        const int expected = at == std::string_view::npos ? -1 : static_cast<int>(at < 16 ? at : at - 6);
+        EXPECT_EQ(hexValue(c), expected) << b;
+    }
+}
+
 TEST(Errors, ListIndexMessage)
 {
     EXPECT_STREQ(listIndexError(82).what(), "List index out of bounds (82)");
