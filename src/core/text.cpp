@@ -142,10 +142,41 @@ std::vector<std::string> splitOn(std::string_view text, std::string_view separat
 
 std::string splitField(int n, std::string_view separator, std::string_view text)
 {
-    const auto lines = splitLines(replaceAllNoCase(text, separator, "\r\n"));
-    if (n < 1 || static_cast<std::size_t>(n) > lines.size())
+    // Reads the text as it would be with every separator made CR LF, one
+    // byte at a time through the rules of splitLines, and keeps only field n:
+    // no copy of the text and no list of the other fields is made, and the
+    // reading stops at the end of field n.
+    if (n < 1)
         return {};
-    return lines[static_cast<std::size_t>(n) - 1];
+    std::string field;
+    int current = 1;
+    bool afterCr = false;
+    // False once field n is complete.
+    const auto take = [&](char c) {
+        if (afterCr && c == '\n') {
+            afterCr = false; // the LF of a CR LF
+            return true;
+        }
+        afterCr = c == '\r';
+        if (c == '\r' || c == '\n')
+            return current++ != n;
+        if (current == n)
+            field += c;
+        return true;
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        if (!separator.empty() && equalsNoCaseAt(text, i, separator)) {
+            if (!take('\r') || !take('\n'))
+                return field;
+            i += separator.size();
+        } else {
+            if (text[i] == '\0')
+                break; // a NUL ends the text
+            if (!take(text[i++]))
+                return field;
+        }
+    }
+    return current == n ? field : std::string();
 }
 
 } // namespace palomith

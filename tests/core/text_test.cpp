@@ -37,6 +37,45 @@ TEST(Text, SplitFieldCountsEmptyFieldsAndIgnoresCase)
     EXPECT_EQ(splitField(2, "==", "MESSAGE \"t\"==\"x\""), "\"x\"");
 }
 
+TEST(Text, SplitFieldReadsSeparatorsAsLineBreaks)
+{
+    // Each separator reads as CR LF and then the line rules apply, so line
+    // breaks next to a separator make empty fields, and a NUL ends the text.
+    struct Case {
+        int n;
+        std::string_view separator;
+        std::string_view text;
+        std::string_view field;
+    };
+    const Case cases[] = {
+        {2, ",", "a\r,b", ""},
+        {3, ",", "a\r,b", "b"},
+        {2, ",", "a,\nb", ""},
+        {3, ",", "a,\nb", "b"},
+        {2, ",", "a\nb,c", "b"},
+        {3, ",", "a\nb,c", "c"},
+        {2, ",", "a,b\r", "b"},
+        {2, ",", std::string_view("a,b\0,c", 6), "b"},
+        {3, ",", std::string_view("a,b\0,c", 6), ""},
+        {2, std::string_view("\0", 1), std::string_view("a\0b", 3), "b"}, // a NUL inside a separator is no end
+        {1, "", "ab\ncd", "ab"},
+        {2, "", "ab\ncd", "cd"},
+        {3, "ab", "xABabyAb", "y"},
+        {4, "ab", "xABabyAb", ""},
+        {0, ",", "a,b", ""},
+        {-1, ",", "a,b", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(splitField(c.n, c.separator, c.text), c.field) << c.n << " of " << testing::PrintToString(std::string(c.text));
+
+    std::string many = "Arial,10,clRed,Negrito";
+    for (int i = 0; i < 100000; ++i)
+        many += ",x";
+    EXPECT_EQ(splitField(4, ",", many), "Negrito");
+    EXPECT_EQ(splitField(100004, ",", many), "x");
+    EXPECT_EQ(splitField(100005, ",", many), "");
+}
+
 TEST(Text, ReplaceAllDoesNotRescanOrOverlap)
 {
     EXPECT_EQ(replaceAll("%2020%", "%20", " "), " 20%");
