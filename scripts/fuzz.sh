@@ -32,6 +32,11 @@ else
 fi
 
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+# The harnesses write their files (a book file per input, small page folders)
+# under the temporary folder; in memory that runs ten times as many inputs.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  export TMPDIR=/dev/shm
+fi
 failed=()
 summary=()
 for name in "${harnesses[@]}"; do
