@@ -22,11 +22,6 @@ bool isPrintable(char c)
     return u >= 33 && u <= 126;
 }
 
-char upperChar(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 enum class Command {
     Message,
     ApplicationTitle,

@@ -1,5 +1,7 @@
 #include "core/textfold.h"
 
+#include "core/text.h"
+
 #include <array>
 
 namespace palomith {
@@ -57,43 +59,14 @@ const char* foldLatinExtendedB(char32_t cp)
 
 char32_t nextCodePoint(std::string_view text, std::size_t& pos)
 {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(pos);
+    const auto lead = static_cast<unsigned char>(text[pos]);
     if (lead < 0x80) {
         ++pos;
         return lead;
     }
-    int length = 0;
-    char32_t cp = 0;
-    char32_t minimum = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2; cp = lead & 0x1F; minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3; cp = lead & 0x0F; minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4; cp = lead & 0x07; minimum = 0x10000;
-    } else {
-        ++pos;
-        return 0xFFFD;
-    }
-    if (text.size() - pos < static_cast<std::size_t>(length)) {
-        ++pos;
-        return 0xFFFD;
-    }
-    for (int i = 1; i < length; ++i) {
-        const unsigned char next = byte(pos + i);
-        if ((next & 0xC0) != 0x80) {
-            ++pos;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (next & 0x3F);
-    }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        ++pos;
-        return 0xFFFD;
-    }
-    pos += length;
-    return cp;
+    const Utf8Sequence sequence = decodeUtf8(text.substr(pos));
+    pos += sequence.length;
+    return sequence.valid ? sequence.codePoint : 0xFFFD;
 }
 
 void appendUtf8(std::string& out, char32_t cp)

@@ -9,10 +9,10 @@
 
 namespace palomith {
 
-// The code point at `pos`, advancing `pos` past it. A byte that does not
-// start a well-formed sequence (stray continuation byte, overlong form,
-// surrogate, beyond U+10FFFF, cut short) yields U+FFFD and advances by one
-// byte, so every input is walked in linear time.
+// The code point at `pos`, advancing `pos` past it. A malformed sequence
+// (stray continuation byte, overlong form, surrogate, beyond U+10FFFF, cut
+// short), as decodeUtf8 delimits it, yields one U+FFFD, so every input is
+// walked in linear time.
 char32_t nextCodePoint(std::string_view text, std::size_t& pos);
 
 // Appends `cp` as UTF-8; a surrogate or a value beyond U+10FFFF becomes U+FFFD.

@@ -81,7 +81,7 @@ TEST(Folding, WordCharacters)
         EXPECT_FALSE(isWordCharacter(cp)) << "U+" << std::hex << static_cast<unsigned>(cp);
 }
 
-TEST(Folding, MalformedUtf8IsReadOneByteAtATime)
+TEST(Folding, EachMalformedUtf8SequenceIsOneReplacement)
 {
     struct Case {
         std::string bytes;
@@ -92,12 +92,12 @@ TEST(Folding, MalformedUtf8IsReadOneByteAtATime)
         {"\xC3\xA9", U'é', 2},
         {"\xE2\x82\xAC", U'€', 3},
         {"\xF0\x9F\x98\x80", 0x1F600, 4},
-        {"\xC0\xAF", 0xFFFD, 1},         // overlong
-        {"\xED\xA0\x80", 0xFFFD, 1},     // surrogate
-        {"\xF4\x90\x80\x80", 0xFFFD, 1}, // beyond U+10FFFF
-        {"\xE2\x82", 0xFFFD, 1},         // cut short
+        {"\xC0\xAF", 0xFFFD, 2},         // overlong
+        {"\xED\xA0\x80", 0xFFFD, 3},     // surrogate
+        {"\xF4\x90\x80\x80", 0xFFFD, 4}, // beyond U+10FFFF
+        {"\xE2\x82", 0xFFFD, 2},         // cut short
         {"\x80", 0xFFFD, 1},             // stray continuation byte
-        {"\xC3" "A", 0xFFFD, 1},
+        {"\xC3" "A", 0xFFFD, 1},      // the "A" starts the next character
     };
     for (const Case& c : cases) {
         std::size_t pos = 0;

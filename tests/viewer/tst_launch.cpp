@@ -3,7 +3,8 @@
 // the lost display that must still close the viewer in order. The real
 // program runs as a separate process on books made by the real tool.
 
-#include "core/payload.h"
+#include "core/bookfile.h"
+#include "tools/bookwriter.h"
 #include "viewer/launch.h"
 
 #include <QDir>
