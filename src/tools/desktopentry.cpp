@@ -120,7 +120,7 @@ std::string desktopFileStem(std::string_view fileName)
     return stem.empty() ? "book" : stem;
 }
 
-bool isPalomithDesktopEntry(std::string_view text)
+std::optional<std::string> desktopEntryBookValue(std::string_view text)
 {
     const std::string key = std::string(kDesktopEntryMarkerKey) + "=";
     std::size_t start = 0;
@@ -128,11 +128,19 @@ bool isPalomithDesktopEntry(std::string_view text)
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos)
             end = text.size();
-        if (text.substr(start, end - start).rfind(key, 0) == 0)
-            return true;
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.rfind(key, 0) == 0)
+            return std::string(line.substr(key.size()));
         start = end + 1;
     }
-    return false;
+    return std::nullopt;
+}
+
+bool isPalomithDesktopEntry(std::string_view text)
+{
+    return desktopEntryBookValue(text).has_value();
 }
 
 std::string desktopEntryText(const DesktopEntry& entry)

@@ -33,6 +33,10 @@ std::optional<std::string> desktopExecArgument(std::string_view argument);
 // Never empty.
 std::string desktopFileStem(std::string_view fileName);
 
+// The value of the line "X-Palomith-Book=..." as stored (escaped), or
+// nullopt when the text has no such line.
+std::optional<std::string> desktopEntryBookValue(std::string_view text);
+
 // True when the text has a line "X-Palomith-Book=...".
 bool isPalomithDesktopEntry(std::string_view text);
 

@@ -595,21 +595,30 @@ int runDesktopEntry(const std::vector<std::string>& args)
     // An entry is replaced only when this command wrote it: a regular file
     // with the marker key. A link or anything else is left alone unless
     // --force says to replace it.
+    // Another book's entry under the same file name (two books of one name
+    // in different folders) is replaced as well, and said so.
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(out, ec);
+    std::optional<std::string> otherBook;
     if (fs::exists(status)) {
         if (fs::is_directory(status))
             throw InOutError("Refusing to write " + quoted(out) + ": it is a folder");
-        const bool ours = fs::is_regular_file(status) && isPalomithDesktopEntry(readFileBytes(out));
-        if (!ours && !a.flag("--force"))
+        const std::optional<std::string> book =
+            fs::is_regular_file(status) ? desktopEntryBookValue(readFileBytes(out)) : std::nullopt;
+        if (!book && !a.flag("--force"))
             throw InOutError("Refusing to replace " + quoted(out)
                              + ": it is not a menu entry written by palomith-book desktop-entry; give --force to replace it");
+        if (book && *book != desktopEntryBookValue(text))
+            otherBook = book;
     }
 
     TempFile temp(out);
     temp.write(text);
     temp.commit(fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     std::cout << "Wrote " << display(out) << '\n';
+    if (otherBook)
+        std::cerr << "palomith-book: warning: " << display(out) << " was the menu entry of another book, " << *otherBook
+                  << "; give --out to keep entries of both\n";
     if (entry.exec.find('%') != std::string::npos)
         std::cerr << "palomith-book: warning: the book's path holds \"%\"; some launchers cannot start a program whose path "
                      "holds it\n";

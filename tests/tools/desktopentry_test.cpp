@@ -102,5 +102,6 @@ TEST(DesktopEntry, EntryTextCarriesTheMarkerThatRecognisesIt)
     EXPECT_TRUE(isPalomithDesktopEntry(text));
     for (const char* foreign : {"[Desktop Entry]\nName=Mine\n", "[Desktop Entry]\n# X-Palomith-Book=/b\n", " X-Palomith-Book=/b\n", ""})
         EXPECT_FALSE(isPalomithDesktopEntry(foreign)) << foreign;
-    EXPECT_TRUE(isPalomithDesktopEntry("[Desktop Entry]\r\nX-Palomith-Book=/b\r\n"));
+    EXPECT_EQ(desktopEntryBookValue(text), "/home/r/Books/my $book");
+    EXPECT_EQ(desktopEntryBookValue("[Desktop Entry]\r\nX-Palomith-Book=/b\\\\c\r\n"), "/b\\\\c");
 }

@@ -518,6 +518,13 @@ TEST_F(Tool, DesktopEntryRefusesAndLosesNothing)
     const ToolRun again = tool({"desktop-entry", "out/book", "--out", "entries/ours.desktop", "--name", "Second"});
     ASSERT_EQ(again.exitCode, 0) << describe(again);
     EXPECT_EQ(entryValue(readAll(work / "entries" / "ours.desktop"), "Name"), "Second");
+    EXPECT_EQ(again.err, "") << describe(again);
+    // The entry of a book elsewhere is replaced, with a warning.
+    const ToolRun other = tool({"desktop-entry", "out/book", "--out", "entries/ours.desktop", "--exec", "/opt/elsewhere/book"});
+    ASSERT_EQ(other.exitCode, 0) << describe(other);
+    EXPECT_NE(other.err.find("was the menu entry of another book, " + work.string() + "/out/book"), std::string::npos)
+        << describe(other);
+    EXPECT_EQ(entryValue(readAll(work / "entries" / "ours.desktop"), "X-Palomith-Book"), "/opt/elsewhere/book");
     const ToolRun forced = tool({"desktop-entry", "out/book", "--out", "entries/mine.desktop", "--force"});
     ASSERT_EQ(forced.exitCode, 0) << describe(forced);
     EXPECT_EQ(entryValue(readAll(work / "entries" / "mine.desktop"), "Name"), "Livro");
