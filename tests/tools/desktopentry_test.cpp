@@ -34,7 +34,7 @@ TEST(DesktopEntry, ExecArgumentIsQuotedForTheLauncherThenEscapedAsAString)
 
 TEST(DesktopEntry, ValuesNoEntryCanCarryAreRefused)
 {
-    for (const std::string text : {std::string("/b/\x01" "x"), std::string("/b/\x7F"), std::string("/b/\xC2\x85"),
+    for (const std::string& text : {std::string("/b/\x01" "x"), std::string("/b/\x7F"), std::string("/b/\xC2\x85"),
                                    std::string("/b/\xE9t\xE9"), std::string("/b/a\0b", 5)}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(desktopStringValue(text), std::nullopt);

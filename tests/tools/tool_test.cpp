@@ -440,7 +440,7 @@ TEST_F(Tool, DesktopEntryDefaultsComeFromTheBook)
     EXPECT_EQ(entriesOf(dataHome / "applications"), std::set<std::string>{"palomith-Garden-Book.desktop"});
 
     // Without XDG_DATA_HOME (or with a relative one) entries go below HOME.
-    for (const std::optional<std::string> xdg : {std::optional<std::string>(), std::optional<std::string>("relative/share")}) {
+    for (const std::optional<std::string>& xdg : {std::optional<std::string>(), std::optional<std::string>("relative/share")}) {
         const fs::path home = dir / "home";
         fs::remove_all(home);
         const ToolRun inHome = tool({"desktop-entry", "my $\"books/Garden Book"}, {{"XDG_DATA_HOME", xdg}, {"HOME", home.string()}});
