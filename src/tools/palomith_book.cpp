@@ -8,11 +8,13 @@
 #include "core/text.h"
 #include "tools/bookmaker.h"
 #include "tools/checks.h"
+#include "tools/desktopentry.h"
 #include "tools/fileio.h"
 #include "tools/pages.h"
 #include "tools/settingsformat.h"
 #include "tools/settingskeys.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -42,6 +44,7 @@ constexpr const char* kUsage = R"(Usage:
   palomith-book update BOOK --settings FILE [--strict] [--utf8 | --cp1252]
   palomith-book convert WINDOWS_BOOK --out FOLDER [--viewer VIEWER] [--strict] [--force]
   palomith-book keys
+  palomith-book desktop-entry BOOK [--name NAME] [--icon ICON] [--exec PATH] [--out FILE] [--force]
   palomith-book --help
 
 make     Makes BOOK: a copy of the viewer with the settings appended, and the
@@ -84,6 +87,21 @@ convert  Makes a book for this system in FOLDER from a book made for Windows:
          the palomith_runtime installed beside this tool. Refuses on errors
          unless --force is given.
 keys     Lists the keys of the named settings form: line, name, kind, default.
+desktop-entry  Writes a menu entry (a .desktop file) that starts BOOK under
+         its own name and icon in the reader's application menu.
+           --name NAME   the name in the menu (default: the book's title)
+           --icon ICON   an icon name, or the path of an SVG or PNG file,
+                         written as an absolute path (default: palomith)
+           --exec PATH   the absolute path the book will have on the
+                         reader's system (default: BOOK's absolute path)
+           --out FILE    where to write the entry (default:
+                         $XDG_DATA_HOME/applications/palomith-STEM.desktop,
+                         ~/.local/share when XDG_DATA_HOME is not set, STEM
+                         the book file's name in letters, digits, - and _)
+           --force       replace FILE even when desktop-entry did not write it
+         The entry is written under a temporary name and renamed. An existing
+         FILE is replaced only when it holds the X-Palomith-Book key that
+         desktop-entry writes, or with --force.
 
 Settings files come in two forms. By line: line N of the file is settings
 line N (0 to 98), the menu definition ([GERAL], [MENU], [SUBMENUS], [ACOES])
@@ -96,8 +114,9 @@ a character that it cannot hold is an error.
 
 Exit status: 0 done; 1 when check finds problems, when make, update or
 convert refuse for them, or when show meets a file without settings; 2 on
-wrong usage, a file that cannot be read or written, and every refusal to
-replace what make did not make or to use a file that is no viewer.
+wrong usage, a file that cannot be read or written, a file that is not a
+book where a book is needed, and every refusal to replace what make (or
+desktop-entry) did not make or to use a file that is no viewer.
 )";
 
 class UsageError : public std::runtime_error {
@@ -143,6 +162,13 @@ public:
     }
 
     bool flag(const std::string& name) const { return m_flags.count(name) > 0; }
+    std::optional<std::string> value(const std::string& name) const
+    {
+        const auto it = m_values.find(name);
+        if (it == m_values.end())
+            return std::nullopt;
+        return it->second;
+    }
     std::optional<fs::path> path(const std::string& name) const
     {
         const auto it = m_values.find(name);
@@ -484,6 +510,123 @@ int runKeys(const std::vector<std::string>& args)
     return kExitOk;
 }
 
+// Where menu entries of one reader go: $XDG_DATA_HOME/applications, or
+// ~/.local/share/applications. A relative XDG_DATA_HOME is ignored, as the
+// base directory rules say.
+fs::path userApplicationsFolder()
+{
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && *dataHome && fs::path(dataHome).is_absolute())
+        return fs::path(dataHome) / "applications";
+    const char* home = std::getenv("HOME");
+    if (!home || !*home)
+        throw UsageError("HOME is not set; give desktop-entry --out");
+    return fs::path(home) / ".local" / "share" / "applications";
+}
+
+// An icon given by a path (it names a folder or ends like an image file)
+// becomes absolute: a menu entry has no folder of its own. Anything else is
+// the name of an icon of the icon theme.
+std::string iconValue(const std::string& icon)
+{
+    const fs::path path(icon);
+    const std::string ext = upperAscii(utf8Path(path.extension()));
+    if (icon.find('/') == std::string::npos && ext != ".SVG" && ext != ".PNG" && ext != ".XPM")
+        return icon;
+    const fs::path absolute = fs::absolute(path).lexically_normal();
+    std::error_code ec;
+    if (!fs::is_regular_file(absolute, ec))
+        std::cerr << "palomith-book: warning: icon " << quoted(absolute) << " is not an existing file\n";
+    return utf8Path(absolute);
+}
+
+int runDesktopEntry(const std::vector<std::string>& args)
+{
+    const Arguments a("desktop-entry", args, {"--name", "--icon", "--exec", "--out"}, {"--force"});
+    const fs::path file = a.single("book");
+    const auto book = readBook(file);
+    if (!book)
+        throw InOutError("File " + quoted(file) + " is not a book: it holds no settings block");
+
+    DesktopEntry entry;
+    fs::path exec;
+    if (const auto given = a.path("--exec")) {
+        if (!given->is_absolute())
+            throw UsageError("--exec needs an absolute path, not \"" + display(*given) + "\"");
+        exec = given->lexically_normal();
+    } else {
+        exec = fs::absolute(file).lexically_normal();
+    }
+    entry.exec = utf8Path(exec);
+    entry.folder = utf8Path(exec.parent_path());
+
+    if (const auto name = a.value("--name")) {
+        bool hasNonAscii = false;
+        if (!isValidUtf8(*name, hasNonAscii))
+            throw UsageError("--name must be UTF-8 text");
+        entry.name = *name;
+    } else if (!book->settings.lines.empty()) {
+        entry.name = cp1252ToUtf8(book->settings.lines[0]);
+    }
+    if (entry.name.find_first_not_of(" \t") == std::string::npos)
+        entry.name = utf8Path(exec.filename());
+
+    entry.icon = a.value("--icon") ? iconValue(*a.value("--icon")) : "palomith";
+
+    std::string text;
+    try {
+        text = desktopEntryText(entry);
+    } catch (const Error& e) {
+        throw UsageError(e.what());
+    }
+
+    fs::path out;
+    if (const auto given = a.path("--out")) {
+        out = *given;
+    } else {
+        const fs::path folder = userApplicationsFolder();
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        if (ec)
+            throw InOutError("Cannot create folder " + quoted(folder) + ": " + ec.message());
+        out = folder / ("palomith-" + desktopFileStem(utf8Path(file.filename())) + ".desktop");
+    }
+
+    // An entry is replaced only when this command wrote it: a regular file
+    // with the marker key. A link or anything else is left alone unless
+    // --force says to replace it.
+    // Another book's entry under the same file name (two books of one name
+    // in different folders) is replaced as well, and said so.
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(out, ec);
+    std::optional<std::string> otherBook;
+    if (fs::exists(status)) {
+        if (fs::is_directory(status))
+            throw InOutError("Refusing to write " + quoted(out) + ": it is a folder");
+        const std::optional<std::string> book =
+            fs::is_regular_file(status) ? desktopEntryBookValue(readFileBytes(out)) : std::nullopt;
+        if (!book && !a.flag("--force"))
+            throw InOutError("Refusing to replace " + quoted(out)
+                             + ": it is not a menu entry written by palomith-book desktop-entry; give --force to replace it");
+        if (book && *book != desktopEntryBookValue(text))
+            otherBook = book;
+    }
+
+    TempFile temp(out);
+    temp.write(text);
+    temp.commit(fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    std::cout << "Wrote " << display(out) << '\n';
+    if (otherBook)
+        std::cerr << "palomith-book: warning: " << display(out) << " was the menu entry of another book, " << *otherBook
+                  << "; give --out to keep entries of both\n";
+    if (entry.exec.find('%') != std::string::npos)
+        std::cerr << "palomith-book: warning: the book's path holds \"%\"; some launchers cannot start a program whose path "
+                     "holds it\n";
+    if (utf8Path(out.extension()) != ".desktop")
+        std::cerr << "palomith-book: warning: menus only read entries whose file name ends in .desktop\n";
+    return kExitOk;
+}
+
 int run(const std::vector<std::string>& args, const char* argv0)
 {
     for (const std::string& a : args) {
@@ -510,6 +653,8 @@ int run(const std::vector<std::string>& args, const char* argv0)
         return runConvert(rest, argv0);
     if (command == "keys")
         return runKeys(rest);
+    if (command == "desktop-entry")
+        return runDesktopEntry(rest);
     throw UsageError("unknown command \"" + command + "\"");
 }
 

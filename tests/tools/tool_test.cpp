@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <cstdlib>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,9 +29,12 @@ struct ToolRun {
     std::string err;
 };
 
-// Runs the tool with `args` in `folder`; standard output and error go to
-// files in `scratch`.
-ToolRun runTool(const std::vector<std::string>& args, const fs::path& folder, const fs::path& scratch)
+using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+// Runs `program` with `args` in `folder`, with `env` set (a value) or unset
+// (nullopt); standard output and error go to files in `scratch`.
+ToolRun runProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& folder,
+                   const fs::path& scratch, const Environment& env = {})
 {
     const fs::path outFile = scratch / "stdout";
     const fs::path errFile = scratch / "stderr";
@@ -38,11 +44,15 @@ ToolRun runTool(const std::vector<std::string>& args, const fs::path& folder, co
         const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(folder.c_str()) != 0)
             _exit(127);
-        std::vector<char*> argv{const_cast<char*>(kTool.c_str())};
+        for (const auto& [name, value] : env) {
+            if (value ? ::setenv(name.c_str(), value->c_str(), 1) != 0 : ::unsetenv(name.c_str()) != 0)
+                _exit(127);
+        }
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        ::execv(kTool.c_str(), argv.data());
+        ::execv(program.c_str(), argv.data());
         _exit(127);
     }
     ToolRun run;
@@ -52,6 +62,12 @@ ToolRun runTool(const std::vector<std::string>& args, const fs::path& folder, co
     run.out = readAll(outFile);
     run.err = readAll(errFile);
     return run;
+}
+
+ToolRun runTool(const std::vector<std::string>& args, const fs::path& folder, const fs::path& scratch,
+                const Environment& env = {})
+{
+    return runProgram(kTool, args, folder, scratch, env);
 }
 
 std::string describe(const ToolRun& r)
@@ -83,7 +99,7 @@ public:
 
     void writeSettings(std::string_view text, const char* name = "settings.txt") { writeAll(work / "src" / name, text); }
 
-    ToolRun tool(const std::vector<std::string>& args) { return runTool(args, work, scratch); }
+    ToolRun tool(const std::vector<std::string>& args, const Environment& env = {}) { return runTool(args, work, scratch, env); }
 
     ToolRun make(const std::string& out = "out/book", std::vector<std::string> extra = {})
     {
@@ -349,7 +365,7 @@ TEST_F(Tool, HelpNamesEveryVerbAndWrongUsageExitsWithTwo)
 {
     const ToolRun help = tool({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* verb : {"make", "check", "show", "extract", "update", "convert", "keys"})
+    for (const char* verb : {"make", "check", "show", "extract", "update", "convert", "keys", "desktop-entry"})
         EXPECT_NE(help.out.find(std::string("\n") + verb + " "), std::string::npos) << verb;
 
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
@@ -366,4 +382,176 @@ TEST_F(Tool, KeysListsEveryLineByName)
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 99);
     EXPECT_NE(run.out.find("10\tindex_path\tpath\tC:\\Book\\data\\index.htm\t"), std::string::npos);
+}
+
+namespace {
+
+std::optional<fs::path> programInPath(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        const fs::path candidate = fs::path(folders.substr(start, end - start)) / name;
+        if (::access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+// The value of `key` in an entry's text, or nullopt.
+std::optional<std::string> entryValue(const std::string& text, const std::string& key)
+{
+    const std::string prefix = "\n" + key + "=";
+    const std::size_t at = text.find(prefix);
+    if (at == std::string::npos)
+        return std::nullopt;
+    const std::size_t start = at + prefix.size();
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+} // namespace
+
+// The book lies in a folder whose name holds a space, "$" and a double quote;
+// its title has an accent. Everything left out comes from the book.
+TEST_F(Tool, DesktopEntryDefaultsComeFromTheBook)
+{
+    writeSettings("title = Caf\xC3\xA9 Cora\xC3\xA7\xC3\xA3o\nindex_path = C:\\Book\\data\\index.htm\n");
+    fs::create_directories(work / "my $\"books");
+    ASSERT_EQ(make("my $\"books/Garden Book").exitCode, 0);
+
+    const fs::path dataHome = dir / "data-home";
+    const ToolRun run = tool({"desktop-entry", "my $\"books/Garden Book"}, {{"XDG_DATA_HOME", dataHome.string()}});
+    ASSERT_EQ(run.exitCode, 0) << describe(run);
+    const fs::path entryFile = dataHome / "applications" / "palomith-Garden-Book.desktop";
+    ASSERT_TRUE(fs::is_regular_file(entryFile)) << describe(run);
+    const std::string entry = readAll(entryFile);
+    const std::string folder = work.string() + "/my $\"books";
+    EXPECT_EQ(entryValue(entry, "Name"), "Caf\xC3\xA9 Cora\xC3\xA7\xC3\xA3o");
+    EXPECT_EQ(entryValue(entry, "Exec"), "\"" + work.string() + "/my \\\\$\\\\\"books/Garden Book\"");
+    EXPECT_EQ(entryValue(entry, "Path"), folder);
+    EXPECT_EQ(entryValue(entry, "Icon"), "palomith");
+    EXPECT_EQ(entryValue(entry, "X-Palomith-Book"), folder + "/Garden Book");
+    EXPECT_EQ(entryValue(entry, "Type"), "Application");
+    EXPECT_EQ(entriesOf(dataHome / "applications"), std::set<std::string>{"palomith-Garden-Book.desktop"});
+
+    // Without XDG_DATA_HOME (or with a relative one) entries go below HOME.
+    for (const std::optional<std::string>& xdg : {std::optional<std::string>(), std::optional<std::string>("relative/share")}) {
+        const fs::path home = dir / "home";
+        fs::remove_all(home);
+        const ToolRun inHome = tool({"desktop-entry", "my $\"books/Garden Book"}, {{"XDG_DATA_HOME", xdg}, {"HOME", home.string()}});
+        ASSERT_EQ(inHome.exitCode, 0) << describe(inHome);
+        EXPECT_EQ(readAll(home / ".local/share/applications/palomith-Garden-Book.desktop"), entry);
+        EXPECT_FALSE(fs::exists(work / "relative"));
+    }
+}
+
+TEST_F(Tool, DesktopEntryOptionsReplaceTheDefaults)
+{
+    ASSERT_EQ(make().exitCode, 0);
+    writeAll(work / "art" / "garden.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+        std::string key;
+        std::string expected;
+    } cases[] = {
+        {"name", {"--name", "Garden Handbook"}, "Name", "Garden Handbook"},
+        {"name with a line break, a tab and a backslash", {"--name=One\nTwo\tC:\\x"}, "Name", "One\\nTwo\\tC:\\\\x"},
+        {"icon by path", {"--icon", "art/../art/garden.svg"}, "Icon", work.string() + "/art/garden.svg"},
+        {"icon by name", {"--icon", "accessories-dictionary"}, "Icon", "accessories-dictionary"},
+        {"exec", {"--exec", "/opt/garden/garden-handbook"}, "Exec", "\"/opt/garden/garden-handbook\""},
+        {"exec sets the folder", {"--exec", "/opt/garden/garden-handbook"}, "Path", "/opt/garden"},
+        {"title of the book", {}, "Name", "Livro"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"desktop-entry", "out/book", "--out", "entries/garden.desktop"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        fs::create_directories(work / "entries");
+        const ToolRun run = tool(args);
+        ASSERT_EQ(run.exitCode, 0) << describe(run);
+        EXPECT_EQ(entryValue(readAll(work / "entries" / "garden.desktop"), c.key), c.expected);
+        EXPECT_EQ(entriesOf(work / "entries"), std::set<std::string>{"garden.desktop"});
+    }
+}
+
+// Every refusal leaves the entries' folder as it was.
+TEST_F(Tool, DesktopEntryRefusesAndLosesNothing)
+{
+    ASSERT_EQ(make().exitCode, 0);
+    const std::string mine = "[Desktop Entry]\nType=Application\nName=My own launcher\nExec=/usr/bin/true\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> args; // after "desktop-entry"
+        std::string message;
+    } cases[] = {
+        {"a file without settings", {"viewer", "--out", "entries/v.desktop"}, "is not a book: it holds no settings block"},
+        {"a missing book", {"out/nothing", "--out", "entries/v.desktop"}, "out/nothing"},
+        {"an entry that the tool did not write", {"out/book", "--out", "entries/mine.desktop"}, "Refusing to replace"},
+        {"a folder where the entry goes", {"out/book", "--out", "entries/folder", "--force"}, "it is a folder"},
+        {"a relative --exec", {"out/book", "--out", "entries/v.desktop", "--exec", "bin/book"}, "--exec needs an absolute path"},
+        {"a name that is not UTF-8", {"out/book", "--out", "entries/v.desktop", "--name", "Caf\xE9"}, "--name must be UTF-8"},
+        {"no book", {"--out", "entries/v.desktop"}, "needs exactly one book"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(work / "entries");
+        writeAll(work / "entries" / "mine.desktop", mine);
+        fs::create_directories(work / "entries" / "folder");
+        const auto before = treeOf(work / "entries");
+        std::vector<std::string> args{"desktop-entry"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ToolRun run = tool(args);
+        EXPECT_EQ(run.exitCode, 2) << describe(run);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << describe(run);
+        EXPECT_EQ(treeOf(work / "entries"), before);
+    }
+
+    // An entry the tool wrote is replaced without asking; a foreign one
+    // only with --force.
+    ASSERT_EQ(tool({"desktop-entry", "out/book", "--out", "entries/ours.desktop", "--name", "First"}).exitCode, 0);
+    const ToolRun again = tool({"desktop-entry", "out/book", "--out", "entries/ours.desktop", "--name", "Second"});
+    ASSERT_EQ(again.exitCode, 0) << describe(again);
+    EXPECT_EQ(entryValue(readAll(work / "entries" / "ours.desktop"), "Name"), "Second");
+    EXPECT_EQ(again.err, "") << describe(again);
+    // The entry of a book elsewhere is replaced, with a warning.
+    const ToolRun other = tool({"desktop-entry", "out/book", "--out", "entries/ours.desktop", "--exec", "/opt/elsewhere/book"});
+    ASSERT_EQ(other.exitCode, 0) << describe(other);
+    EXPECT_NE(other.err.find("was the menu entry of another book, " + work.string() + "/out/book"), std::string::npos)
+        << describe(other);
+    EXPECT_EQ(entryValue(readAll(work / "entries" / "ours.desktop"), "X-Palomith-Book"), "/opt/elsewhere/book");
+    const ToolRun forced = tool({"desktop-entry", "out/book", "--out", "entries/mine.desktop", "--force"});
+    ASSERT_EQ(forced.exitCode, 0) << describe(forced);
+    EXPECT_EQ(entryValue(readAll(work / "entries" / "mine.desktop"), "Name"), "Livro");
+    EXPECT_EQ(entriesOf(work / "entries"), (std::set<std::string>{"folder", "mine.desktop", "ours.desktop"}));
+}
+
+TEST_F(Tool, DesktopEntryPassesDesktopFileValidate)
+{
+    const std::optional<fs::path> validator = programInPath("desktop-file-validate");
+    if (!validator)
+        GTEST_SKIP() << "desktop-file-validate is not installed (package desktop-file-utils)";
+    writeSettings("title = Caf\xC3\xA9 \\ 100% \"quoted\"\nindex_path = C:\\Book\\data\\index.htm\n");
+    fs::create_directories(work / "a $\"`\\ folder");
+    ASSERT_EQ(make("a $\"`\\ folder/my book").exitCode, 0);
+    writeAll(work / "icon.png", "not checked");
+    const std::vector<std::vector<std::string>> variants{
+        {},
+        {"--name", "Line\nbreak\tand\x01 control"},
+        {"--icon", "icon.png", "--exec", "/opt/My Books/100% $book"},
+    };
+    for (const auto& options : variants) {
+        std::vector<std::string> args{"desktop-entry", "a $\"`\\ folder/my book", "--out", "entry.desktop", "--force"};
+        args.insert(args.end(), options.begin(), options.end());
+        const ToolRun run = tool(args);
+        ASSERT_EQ(run.exitCode, 0) << describe(run);
+        const ToolRun validated = runProgram(*validator, {"entry.desktop"}, work, scratch);
+        EXPECT_EQ(validated.exitCode, 0) << describe(validated) << "\n" << readAll(work / "entry.desktop");
+        EXPECT_EQ(validated.out + validated.err, "") << readAll(work / "entry.desktop");
+    }
 }
