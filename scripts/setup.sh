@@ -4,13 +4,32 @@
 # touched when something is missing.
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-webengine-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6
-  libgl1-mesa-dri libegl1 fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils
-)
+#
+#   scripts/setup.sh        what building and testing need
+#   scripts/setup.sh fuzz   what scripts/fuzz.sh needs: Clang with its
+#                           fuzzer and sanitizer runtimes, without Qt
+case "${1:-}" in
+  "")
+    packages=(
+      cmake ninja-build g++ pkg-config
+      qt6-base-dev qt6-webengine-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6
+      libgl1-mesa-dri libegl1 fonts-dejavu-core
+      libgtest-dev libgmock-dev libbenchmark-dev
+      xvfb xauth x11-utils
+      desktop-file-utils dpkg-dev
+      # Qt's own translations (dialogs, the engine's context menu) for the
+      # reader's language; the engine's locale files come with libqt6webengine6-data.
+      qt6-translations-l10n libqt6webengine6-data
+    )
+    ;;
+  fuzz)
+    packages=(cmake ninja-build g++ clang libclang-rt-14-dev)
+    ;;
+  *)
+    echo "usage: $0 [fuzz]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

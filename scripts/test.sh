@@ -7,6 +7,15 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/build.sh"
 build="${PALOMITH_BUILD_DIR:-$root/build}"
 
+# The core's tests once more under AddressSanitizer and UBSan, in a core-only
+# build of their own (no Qt); any finding fails the run.
+asan="${PALOMITH_ASAN_BUILD_DIR:-$root/build-asan}"
+sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPALOMITH_CORE_ONLY=ON -DPALOMITH_BUILD_BENCHMARKS=OFF \
+  -DPALOMITH_CORE_TESTS_ONE_PROCESS=ON -DCMAKE_CXX_FLAGS="-O1 $sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize" >/dev/null
+cmake --build "$asan" --target core_tests --parallel "$(nproc)"
+ctest --test-dir "$asan" --output-on-failure
+
 # The web engine refuses to start as root with its sandbox on.
 export QTWEBENGINE_DISABLE_SANDBOX=1
 export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu --disable-background-networking --disable-component-update}"

@@ -7,17 +7,6 @@ namespace {
 
 constexpr std::string_view kMarker = "ACTION:";
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // The byte of the %XX escape at `pos`, or -1 when there is none.
 int escapeAt(std::string_view text, std::size_t pos)
 {
@@ -58,35 +47,20 @@ bool hasStrayPercent(std::string_view text)
 // overlong forms, no surrogates, nothing above U+10FFFF).
 std::size_t utf8EscapeRun(std::string_view text, std::size_t pos)
 {
-    const int lead = escapeAt(text, pos);
-    std::size_t length = 0;
-    int low = 0x80;
-    int high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-    } else {
+    // A character takes at most four bytes: gather the escapes that follow
+    // one another and read the bytes they carry.
+    char bytes[4];
+    std::size_t count = 0;
+    for (; count < sizeof bytes; ++count) {
+        const int byte = escapeAt(text, pos + 3 * count);
+        if (byte < 0)
+            break;
+        bytes[count] = static_cast<char>(byte);
+    }
+    if (count == 0)
         return 0;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        const int byte = escapeAt(text, pos + 3 * k);
-        if (byte < low || byte > high)
-            return 0;
-        low = 0x80;
-        high = 0xBF;
-    }
-    return length;
+    const Utf8Sequence seq = decodeUtf8(std::string_view(bytes, count));
+    return seq.valid && seq.length > 1 ? seq.length : 0;
 }
 
 std::string decodeUtf8Escapes(std::string_view text)

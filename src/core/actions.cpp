@@ -22,11 +22,6 @@ bool isPrintable(char c)
     return u >= 33 && u <= 126;
 }
 
-char upperChar(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 enum class Command {
     Message,
     ApplicationTitle,
@@ -272,10 +267,10 @@ void runCommand(Command id, std::string_view command, ActionTarget& target)
             target.renameMenuItem(*position, commandArgument(2, command));
         return;
     case Command::WebLink:
-        target.openWebLink("http://" + commandArgument(1, command));
+        target.openWebLink(withDefaultScheme(commandArgument(1, command), "http://"));
         return;
     case Command::SendEmail:
-        target.sendEmail("mailto:" + commandArgument(1, command));
+        target.sendEmail(withDefaultScheme(commandArgument(1, command), "mailto:"));
         return;
     case Command::WebPrintPreview:
         target.webPrintPreview();
@@ -363,6 +358,30 @@ std::string replaceFolderPlaceholders(std::string_view file, std::string_view ex
     return replaceAllNoCase(out, "[SystemDir]", withTrailingSeparator(systemFolder));
 }
 
+bool hasAddressScheme(std::string_view address)
+{
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (address.empty() || !isLetter(address.front()))
+        return false;
+    std::size_t i = 1;
+    while (i < address.size()
+           && (isLetter(address[i]) || isDigit(address[i]) || address[i] == '+' || address[i] == '-' || address[i] == '.'))
+        ++i;
+    // A single letter is a drive ("C:"), and digits after the colon make a
+    // host and its port ("localhost:8080").
+    return i >= 2 && i < address.size() && address[i] == ':' && !(i + 1 < address.size() && isDigit(address[i + 1]));
+}
+
+std::string withDefaultScheme(std::string_view address, std::string_view prefix)
+{
+    if (hasAddressScheme(address))
+        return std::string(address);
+    std::string out(prefix);
+    out += address;
+    return out;
+}
+
 std::optional<std::vector<int>> menuItemPosition(std::string_view address)
 {
     const std::string_view rest = address.size() > 5 ? address.substr(5) : std::string_view{};
@@ -374,6 +393,22 @@ std::optional<std::vector<int>> menuItemPosition(std::string_view address)
     for (const std::string& part : splitOn(rest, "_"))
         position.push_back(strToInt(part));
     return position;
+}
+
+std::vector<std::string_view> commandWords()
+{
+    std::vector<std::string_view> words;
+    for (const auto& [word, command] : kCommands)
+        words.push_back(word);
+    return words;
+}
+
+std::vector<std::string_view> buttonNames()
+{
+    std::vector<std::string_view> names;
+    for (const auto& [name, button] : kButtonNames)
+        names.push_back(name);
+    return names;
 }
 
 } // namespace palomith

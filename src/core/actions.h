@@ -89,8 +89,9 @@ public:
     virtual void renameMenuItem(const std::vector<int>& position, const std::string& caption) = 0;
     virtual void deleteMenuItem(const std::vector<int>& position) = 0;
 
-    // WEBLINK: open the address ("http://" + argument) in the reader's web
-    // browser. SENDEMAIL: open the address ("mailto:" + argument) in the mail
+    // WEBLINK: open the address (the argument, with "http://" before it when
+    // it names no scheme) in the reader's web browser. SENDEMAIL: open the
+    // address (with "mailto:" before it when it names no scheme) in the mail
     // program. Both hand the text over as one address, never to a command
     // interpreter; a failure to open is not reported.
     virtual void openWebLink(const std::string& address) = 0;
@@ -151,11 +152,28 @@ std::string pageRelativePath(std::string_view indexPath, std::string_view pagePa
 std::string replaceFolderPlaceholders(std::string_view file, std::string_view executableFolder,
                                       std::string_view windowsFolder, std::string_view systemFolder);
 
+// Whether the address begins with a scheme and its colon ("https:",
+// "mailto:", "ftp:"): a letter, then letters, digits, "+", "-" or ".", two
+// characters at least (so a drive letter is none), and no digit right after
+// the colon (so "localhost:8080/a" names a host and port, not a scheme).
+bool hasAddressScheme(std::string_view address);
+
+// The address as it is when it has a scheme, else `prefix` before it: the
+// WEBLINK ("http://") and SENDEMAIL ("mailto:") addresses.
+std::string withDefaultScheme(std::string_view address, std::string_view prefix);
+
 // The positions of a menu-item address such as "MENUx1_2" or "MENUx1_2_0":
 // the first five characters are dropped whatever they are; the rest must hold
 // one "_" (two positions) or two (three positions), otherwise there is no
 // address (nullopt). Each part is read by strToInt, which throws
 // "'%s' is not a valid integer value" for a part that is not a number.
 std::optional<std::vector<int>> menuItemPosition(std::string_view address);
+
+// The command words of the table, upper case, in table order.
+std::vector<std::string_view> commandWords();
+
+// The button names that ENABLEBUTTONNAVIGATION and DISABLEBUTTONNAVIGATION
+// take, compared exactly.
+std::vector<std::string_view> buttonNames();
 
 } // namespace palomith

@@ -13,17 +13,6 @@ constexpr char kBlank = ' ';
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 ConvertError convertError(std::string_view text, const char* what)
 {
     // The text is a book text (8-bit); messages are UTF-8.

@@ -1,5 +1,7 @@
 #include "core/cp1252.h"
 
+#include "core/text.h"
+
 #include <array>
 #include <cstdint>
 
@@ -68,40 +70,9 @@ std::string utf8ToCp1252(std::string_view text)
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int extra = 0;
-        char32_t cp = 0;
-        if (lead < 0x80) {
-            cp = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = lead & 0x07;
-        } else {
-            out += '?';
-            ++i;
-            continue;
-        }
-        bool ok = i + static_cast<std::size_t>(extra) < text.size();
-        for (int k = 1; ok && k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                ok = false;
-            else
-                cp = (cp << 6) | (next & 0x3F);
-        }
-        if (!ok) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        out += byteOf(cp);
-        i += static_cast<std::size_t>(extra) + 1;
+        const Utf8Sequence seq = decodeUtf8(text.substr(i));
+        out += seq.valid ? byteOf(seq.codePoint) : '?';
+        i += seq.length;
     }
     return out;
 }

@@ -12,8 +12,11 @@ namespace palomith {
 // value, as Windows itself does.
 std::string cp1252ToUtf8(std::string_view text);
 
-// UTF-8 to Windows-1252. A character the code page cannot hold, or a
-// malformed sequence, becomes "?".
+// UTF-8 to Windows-1252. A character the code page cannot hold becomes "?",
+// and so does each malformed sequence, one "?" apiece, as decodeUtf8
+// (core/text.h) delimits them: overlong forms ("C0 AF" is not "/"),
+// surrogates, values above U+10FFFF, sequences cut short, and bytes that
+// cannot start a character.
 std::string utf8ToCp1252(std::string_view text);
 
 } // namespace palomith

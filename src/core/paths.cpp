@@ -3,8 +3,16 @@
 #include "core/errors.h"
 #include "core/text.h"
 
+#include <algorithm>
 #include <system_error>
 #include <vector>
+
+#ifndef _WIN32
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace palomith {
 
@@ -38,24 +46,140 @@ std::filesystem::path pathFromUtf8(std::string_view text)
 
 namespace {
 
-std::string utf8Name(const std::filesystem::path& p)
+namespace fs = std::filesystem;
+
+// Characters of a UTF-8 text: every byte but the continuation bytes.
+std::size_t utf8Length(std::string_view text)
+{
+    std::size_t n = 0;
+    for (char c : text)
+        n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+Error pathTooLongError(std::string_view relativePath)
+{
+    // Show the start of the path, cut at a character boundary.
+    std::size_t cut = std::min<std::size_t>(relativePath.size(), 80);
+    while (cut > 0 && cut < relativePath.size() && (static_cast<unsigned char>(relativePath[cut]) & 0xC0) == 0x80)
+        --cut;
+    return Error("The page path \"" + std::string(relativePath.substr(0, cut)) + "...\" is too long: it has "
+                 + std::to_string(utf8Length(relativePath)) + " characters, and a book's page paths have at most "
+                 + std::to_string(kMaxBookPathLength) + ".");
+}
+
+#ifndef _WIN32
+
+// The walk holds one open handle on the folder reached so far and looks up
+// each piece relative to it, so every step costs the same whatever the depth;
+// looking each piece up by its whole path would make the system walk the
+// path again at every step.
+#if defined(O_PATH)
+constexpr int kWalkFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#elif defined(O_SEARCH)
+constexpr int kWalkFlags = O_SEARCH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kWalkFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+class FolderHandle {
+public:
+    explicit FolderHandle(int fd) : m_fd(fd) {}
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+    ~FolderHandle() { reset(-1); }
+
+    int fd() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
+    void reset(int fd)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+
+private:
+    int m_fd;
+};
+
+bool entryExists(int folder, const std::string& name)
+{
+    if (name.find('\0') != std::string::npos)
+        return false; // no entry has a NUL in its name
+    struct stat info;
+    return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// The name of the first entry of the folder, in the order the folder lists
+// them, whose upper-cased name is `wanted`; empty when there is none.
+std::string entryNamedNoCase(int folder, const std::string& wanted)
+{
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0)
+        return {};
+    DIR* dir = ::fdopendir(listing);
+    if (!dir) {
+        ::close(listing);
+        return {};
+    }
+    std::string found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != ".." && upperAscii(name) == wanted) {
+            found = name;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+fs::path resolveBelow(const fs::path& folder, const std::vector<std::string>& pieces)
+{
+    std::string result = folder.native();
+    FolderHandle current(::open(result.empty() ? "." : result.c_str(), kWalkFlags));
+    for (const std::string& piece : pieces) {
+        if (piece.empty() || piece == ".")
+            continue;
+        std::string name = piece;
+        // Below a piece that is missing or is no folder nothing exists: the
+        // rest is kept as written.
+        if (current.isOpen()) {
+            bool exists = piece == ".." || entryExists(current.fd(), piece);
+            if (!exists) {
+                std::string found = entryNamedNoCase(current.fd(), upperAscii(piece));
+                exists = !found.empty();
+                if (exists)
+                    name = std::move(found);
+            }
+            current.reset(exists ? ::openat(current.fd(), name.c_str(), kWalkFlags) : -1);
+        }
+        if (!result.empty() && result.back() != '/')
+            result += '/';
+        result += name;
+    }
+    return fs::path(std::move(result));
+}
+
+#else
+
+std::string utf8Name(const fs::path& p)
 {
     const std::u8string u8 = p.filename().u8string();
     return std::string(u8.begin(), u8.end());
 }
 
-} // namespace
-
-std::filesystem::path resolveBookPath(const std::filesystem::path& folder, std::string_view relativePath)
+fs::path resolveBelow(const fs::path& folder, const std::vector<std::string>& pieces)
 {
-    namespace fs = std::filesystem;
     fs::path result = folder;
-    for (std::string piece : splitOn(replaceAll(relativePath, "/", "\\"), "\\")) {
+    bool reachable = true; // below a missing piece or a file nothing exists
+    for (const std::string& piece : pieces) {
         if (piece.empty() || piece == ".")
             continue;
         fs::path exact = result / pathFromUtf8(piece);
         std::error_code ec;
-        if (piece == ".." || fs::exists(fs::symlink_status(exact, ec))) {
+        if (!reachable || piece == ".." || fs::exists(fs::symlink_status(exact, ec))) {
+            reachable = reachable && fs::is_directory(exact, ec);
             result = std::move(exact);
             continue;
         }
@@ -67,9 +191,21 @@ std::filesystem::path resolveBookPath(const std::filesystem::path& folder, std::
                 break;
             }
         }
+        reachable = !found.empty() && fs::is_directory(found, ec);
         result = found.empty() ? std::move(exact) : std::move(found);
     }
     return result;
+}
+
+#endif
+
+} // namespace
+
+std::filesystem::path resolveBookPath(const std::filesystem::path& folder, std::string_view relativePath)
+{
+    if (utf8Length(relativePath) > kMaxBookPathLength)
+        throw pathTooLongError(relativePath);
+    return resolveBelow(folder, splitOn(replaceAll(relativePath, "/", "\\"), "\\"));
 }
 
 bool pathExists(const std::filesystem::path& path)

@@ -4,6 +4,7 @@
 // looked for beside the viewer's executable. The rules work on the text with
 // backslashes; turning the result into a native path happens last.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -18,12 +19,22 @@ std::string addTrailingBackslash(std::string_view text);
 // "List index out of bounds (-1)" for a path with no backslash.
 std::string indexRelativePath(std::string_view path);
 
+// The longest book-relative path resolveBookPath takes, in characters.
+// Books are made on Windows, where a whole path - drive, folders and file
+// name - holds at most 259 characters (MAX_PATH, 260 with its ending NUL),
+// so a page of a working book is never reached by a longer relative path.
+// The limit leaves four times that for redundant separators and "." pieces,
+// and keeps a hostile path from making the lookup work through megabytes.
+inline constexpr std::size_t kMaxBookPathLength = 1024;
+
 // Turns a book-relative Windows path ("data\index.htm") into a native path
 // below `folder`. Each piece is matched exactly first; when that entry is
 // missing, an entry whose name differs only in ASCII letter case is taken, as
 // Windows would find it. Empty pieces and "." are skipped; ".." is kept as
 // it is. Pieces that match nothing are kept as written, so the result names
-// the path even when it does not exist. The relative path is UTF-8.
+// the path even when it does not exist. The relative path is UTF-8; one that
+// is longer than kMaxBookPathLength characters throws Error. The work grows
+// linearly with the path's length.
 std::filesystem::path resolveBookPath(const std::filesystem::path& folder, std::string_view relativePath);
 
 // True when the path names an existing entry, file or folder alike.

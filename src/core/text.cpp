@@ -3,11 +3,6 @@
 namespace palomith {
 namespace {
 
-char upperChar(char c)
-{
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool equalsNoCaseAt(std::string_view text, std::size_t pos, std::string_view what)
 {
     if (pos + what.size() > text.size())
@@ -39,6 +34,47 @@ std::string replaceWith(std::string_view text, std::string_view from, std::strin
 }
 
 } // namespace
+
+Utf8Sequence decodeUtf8(std::string_view bytes)
+{
+    Utf8Sequence seq;
+    if (bytes.empty())
+        return seq;
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    seq.length = 1;
+    if (lead < 0x80) {
+        seq.codePoint = lead;
+        seq.valid = true;
+        return seq;
+    }
+    std::size_t extra = 0;
+    char32_t cp = 0;
+    if (lead >= 0xC0 && lead <= 0xDF) {
+        extra = 1;
+        cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        extra = 2;
+        cp = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF7) {
+        extra = 3;
+        cp = lead & 0x07;
+    } else {
+        return seq; // a continuation byte without a lead, or F8-FF
+    }
+    for (std::size_t k = 1; k <= extra; ++k) {
+        if (k >= bytes.size())
+            return seq; // cut short by the end of the text
+        const auto next = static_cast<unsigned char>(bytes[k]);
+        if ((next & 0xC0) != 0x80)
+            return seq; // cut short by a byte that is not a continuation
+        cp = (cp << 6) | (next & 0x3F);
+        ++seq.length;
+    }
+    static constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
+    seq.codePoint = cp;
+    seq.valid = cp >= kShortest[extra] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+    return seq;
+}
 
 std::string upperAscii(std::string_view text)
 {
@@ -106,10 +142,41 @@ std::vector<std::string> splitOn(std::string_view text, std::string_view separat
 
 std::string splitField(int n, std::string_view separator, std::string_view text)
 {
-    const auto lines = splitLines(replaceAllNoCase(text, separator, "\r\n"));
-    if (n < 1 || static_cast<std::size_t>(n) > lines.size())
+    // Reads the text as it would be with every separator made CR LF, one
+    // byte at a time through the rules of splitLines, and keeps only field n:
+    // no copy of the text and no list of the other fields is made, and the
+    // reading stops at the end of field n.
+    if (n < 1)
         return {};
-    return lines[static_cast<std::size_t>(n) - 1];
+    std::string field;
+    int current = 1;
+    bool afterCr = false;
+    // False once field n is complete.
+    const auto take = [&](char c) {
+        if (afterCr && c == '\n') {
+            afterCr = false; // the LF of a CR LF
+            return true;
+        }
+        afterCr = c == '\r';
+        if (c == '\r' || c == '\n')
+            return current++ != n;
+        if (current == n)
+            field += c;
+        return true;
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        if (!separator.empty() && equalsNoCaseAt(text, i, separator)) {
+            if (!take('\r') || !take('\n'))
+                return field;
+            i += separator.size();
+        } else {
+            if (text[i] == '\0')
+                break; // a NUL ends the text
+            if (!take(text[i++]))
+                return field;
+        }
+    }
+    return current == n ? field : std::string();
 }
 
 } // namespace palomith

@@ -4,7 +4,7 @@
 #include "core/convert.h"
 #include "core/cp1252.h"
 #include "core/paths.h"
-#include "core/payload.h"
+#include "core/bookfile.h"
 #include "core/text.h"
 #include "viewer/aboutbox.h"
 #include "viewer/bookmenubar.h"

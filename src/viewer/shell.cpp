@@ -2,6 +2,7 @@
 
 #include "core/cmdline.h"
 #include "viewer/booktext.h"
+#include "viewer/shellopen.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -14,14 +15,8 @@ Shell* g_current = nullptr;
 
 bool isExecutableFile(const QFileInfo& info)
 {
-    if (!info.isFile())
-        return false;
-#ifdef Q_OS_WIN
-    static const QStringList programSuffixes = {"exe", "bat", "cmd", "com"};
-    if (programSuffixes.contains(info.suffix(), Qt::CaseInsensitive))
-        return true;
-#endif
-    return info.isExecutable();
+    // Only a real program: a document with the execute bit opens.
+    return isProgramFile(info.filePath());
 }
 
 // "http://x", "mailto:x" and the like; a drive letter ("C:") is no scheme.

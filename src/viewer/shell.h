@@ -74,7 +74,7 @@ public:
 };
 
 // Runs or opens a file as a double click in the file manager would. A
-// regular file the user may execute is started as a program, with
+// program (isProgramFile, viewer/shellopen.h) is started, with
 // `parametersCp1252` (Windows-1252 text) split into arguments by the Windows
 // command-line rules; any other file or folder is opened with its default
 // application and the parameters are ignored. A path that names no file but

@@ -1,5 +1,7 @@
 #include "viewer/startup.h"
 
+#include "viewer/engineenv.h"
+
 #include <QtGlobal>
 
 #include <cstdio>
@@ -23,5 +25,6 @@ void prepareWebEngine()
         std::fputs("palomith: running as root, so the web engine's sandbox is switched off.\n", stderr);
     }
 #endif
-    // Pages share one engine profile per user; nothing else is set here.
+    // A quiet terminal and the reader's language for the engine's own texts.
+    prepareEngineEnvironment();
 }

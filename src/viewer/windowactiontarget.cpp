@@ -8,6 +8,7 @@
 #include "viewer/bookwindow.h"
 #include "viewer/dialogs.h"
 #include "viewer/shell.h"
+#include "viewer/shellopen.h"
 #include "viewer/webview.h"
 
 #include <QAction>
@@ -140,21 +141,7 @@ void WindowActionTarget::sendEmail(const std::string& address)
 
 void WindowActionTarget::executeOrOpenFile(const std::string& file, const std::string& parameters)
 {
-    // The file is a Windows path, often "[Dir]" followed by a book-relative
-    // part: the executable's folder is native already, the rest is looked up
-    // as the page paths are.
-    const std::string folder = executableFolder();
-    std::filesystem::path target;
-    if (file.starts_with(folder)) {
-        target = palomith::resolveBookPath(m_window.bookFolder().toStdString(),
-                                           palomith::cp1252ToUtf8(file.substr(folder.size())));
-    } else {
-        const QString native = QDir::fromNativeSeparators(fromBook(file));
-        target = QDir::isAbsolutePath(native)
-            ? std::filesystem::path(native.toStdString())
-            : palomith::resolveBookPath(QDir::currentPath().toStdString(), native.toStdString());
-    }
-    ::executeOrOpenFile(QString::fromStdString(target.string()), parameters);
+    shellExecuteOrOpen(file, parameters, m_window.bookFolder());
 }
 
 std::string WindowActionTarget::executableFolder() const

@@ -178,6 +178,10 @@ TEST(executeActions, EveryCommandWordDispatches)
         {R"(RENAMEMENUITEM "MENUx0_0"=="&Open")", {"menuRename:0,0|&Open"}},
         {R"(WEBLINK "www.example.org/a?b=c")", {"webLink:http://www.example.org/a?b=c"}},
         {R"(SENDEMAIL "me@example.org")", {"email:mailto:me@example.org"}},
+        // An address with its own scheme is taken as it is.
+        {R"(WEBLINK "https://example.org/a")", {"webLink:https://example.org/a"}},
+        {R"(WEBLINK "localhost:8080/a")", {"webLink:http://localhost:8080/a"}},
+        {R"(SENDEMAIL "MAILTO:me@example.org?subject=Oi")", {"email:MAILTO:me@example.org?subject=Oi"}},
         {"WEBPRINTPREVIEW()", {"printPreview"}},
         {"WEBPAGESETUP()", {"pageSetup"}},
         {R"(EXECUTEOROPENFILE "[Dir]tools\run.exe"=="-x 1")", {"execute:C:\\Books\\Site\\tools\\run.exe|-x 1"}},

@@ -78,3 +78,73 @@ TEST_F(ResolveBookPath, KeepsMissingPiecesAsWritten)
     EXPECT_EQ(p, root / "Data" / "missing.htm");
     EXPECT_FALSE(pathExists(p));
 }
+
+TEST_F(ResolveBookPath, WalksDotsLinksAndMissingPieces)
+{
+    fs::create_directory_symlink(root / "Data", root / "Link");
+    struct Case {
+        const char* relative;
+        fs::path expected; // below root
+    };
+    const Case cases[] = {
+        {"data/sub/P\xc3\xa1GINA.htm", fs::path("Data") / "Sub" / "p\xc3\xa1gina.htm"},
+        {"data\\.\\\\index.htm", fs::path("Data") / "Index.HTM"},
+        {"data\\sub\\..\\index.htm", fs::path("Data") / "Sub" / ".." / "Index.HTM"},
+        {"missing\\..\\data\\index.htm", fs::path("missing") / ".." / "data" / "index.htm"},
+        {"data\\index.htm\\data", fs::path("Data") / "Index.HTM" / "data"},
+        {"LINK\\sub\\P\xc3\xa1GINA.HTM", fs::path("Link") / "Sub" / "p\xc3\xa1gina.htm"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(resolveBookPath(root, c.relative), root / c.expected) << c.relative;
+}
+
+TEST_F(ResolveBookPath, FindsPagesManyFoldersDeep)
+{
+    fs::path deep = root;
+    std::string relative;
+    for (int i = 0; i < 60; ++i) {
+        deep /= "Level";
+        relative += "LEVEL\\";
+    }
+    fs::create_directories(deep);
+    std::ofstream(deep / "Page.htm") << "x";
+    EXPECT_EQ(resolveBookPath(root, relative + "page.HTM"), deep / "Page.htm");
+}
+
+TEST(Paths, ResolveBookPathRefusesPathsBeyondTheLimit)
+{
+    const auto repeat = [](std::string_view piece, std::size_t times) {
+        std::string out;
+        for (std::size_t i = 0; i < times; ++i)
+            out += piece;
+        return out;
+    };
+    struct Case {
+        std::string relative;
+        bool refused;
+    };
+    const std::size_t limit = kMaxBookPathLength;
+    const Case cases[] = {
+        {repeat("a\\", limit / 2), false},
+        {repeat("a\\", limit / 2) + "b", true},
+        {repeat("\xc3\xa9", limit), false}, // characters are counted, not bytes
+        {repeat("\xc3\xa9", limit + 1), true},
+        {"C:\\Demo\\data\\" + repeat("a/", 30000) + "index.htm", true},
+    };
+    const fs::path folder = fs::temp_directory_path() / "palomith-no-such-folder";
+    for (const Case& c : cases) {
+        if (!c.refused) {
+            EXPECT_NO_THROW(resolveBookPath(folder, c.relative)) << c.relative.size();
+            continue;
+        }
+        try {
+            resolveBookPath(folder, c.relative);
+            ADD_FAILURE() << "accepted a path of " << c.relative.size() << " bytes";
+        } catch (const Error& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("is too long"), std::string::npos) << message;
+            EXPECT_NE(message.find("at most " + std::to_string(limit)), std::string::npos) << message;
+            EXPECT_LT(message.size(), 300u) << "the message shows only the start of the path";
+        }
+    }
+}

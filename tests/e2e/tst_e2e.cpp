@@ -298,7 +298,7 @@ void EndToEnd::showPrintsBlock()
     QVERIFY2(made.isEmpty(), qPrintable(made));
     QVERIFY(QFileInfo(project.path(QStringLiteral("book/data/index.htm"))).isFile());
 
-    const ToolRun show = runTool({QStringLiteral("show"), project.book()});
+    const ToolRun show = runTool({QStringLiteral("show"), QStringLiteral("--raw"), project.book()});
     QCOMPARE(show.exitCode, 0);
     const QStringList printed = QString::fromUtf8(show.out).split(QLatin1Char('\n'));
     QCOMPARE(printed.size(), 102); // 101 lines and the empty text after the last break
@@ -482,8 +482,11 @@ void EndToEnd::missingIndexPage()
     QVERIFY(project.isValid());
     project.writeSettings(joined(s, "\r\n"));
     project.addPage(QStringLiteral("outra.htm"), solidPage(QStringLiteral("Outra"), QStringLiteral("#00C000")));
+    // make refuses a book without its index page: remove it once the book is made.
+    project.addPage(QStringLiteral("nao-existe.htm"), solidPage(QStringLiteral("Index"), QStringLiteral("#00C000")));
     const QString made = project.make();
     QVERIFY2(made.isEmpty(), qPrintable(made));
+    QVERIFY(QFile::remove(project.path(QStringLiteral("book/data/nao-existe.htm"))));
 
     RunningBook book(project);
     QVERIFY2(book.process().waitForStarted(10000), qPrintable(book.process().errorString()));

@@ -1,7 +1,7 @@
 #include "testsupport.h"
 
-#include "core/payload.h"
 #include "core/settings.h"
+#include "tools/bookwriter.h"
 
 #include <QDeadlineTimer>
 #include <QDialog>

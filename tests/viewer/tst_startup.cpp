@@ -3,7 +3,7 @@
 
 #include "testsupport.h"
 
-#include "core/payload.h"
+#include "tools/bookwriter.h"
 #include "viewer/startup.h"
 
 #include <QDir>

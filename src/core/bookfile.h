@@ -13,20 +13,31 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace palomith {
 
 inline constexpr std::size_t kTrailerSize = 24;
 
 // The GUID {9FABA105-EDA8-45C3-89F4-369315A947EB} in its binary form.
-inline constexpr std::array<unsigned char, 16> kPayloadMarker = {
+inline constexpr std::array<unsigned char, 16> kTrailerMarker = {
     0x05, 0xA1, 0xAB, 0x9F, 0xA8, 0xED, 0xC3, 0x45,
     0x89, 0xF4, 0x36, 0x93, 0x15, 0xA9, 0x47, 0xEB,
 };
 
+// A text that every program holding the book reader carries in its bytes.
+inline constexpr std::string_view kReaderSignature = "Palomith book reader {9FABA105-EDA8-45C3-89F4-369315A947EB}";
+
 // The trailer's 24 bytes for a block at `offset` of `length` bytes.
 std::array<unsigned char, kTrailerSize> makeTrailer(std::int32_t offset, std::int32_t length);
+
+// What the last 24 bytes of a file say: whether they begin with the marker,
+// and the block's offset and length as stored (either may be anything).
+struct SettingsTrailer {
+    bool marked = false;
+    std::int32_t offset = 0;
+    std::int32_t length = 0;
+    std::int64_t fileSize = 0;
+};
 
 // Reads the settings block of a book file. Every operation opens the file
 // (read only, existing files only, shared with writers so the running
@@ -54,47 +65,13 @@ public:
     // never makes this allocate more than the file holds.
     std::string readSettingsBlock() const;
 
+    // The trailer as stored; a file of 24 bytes or less has an unmarked one.
+    SettingsTrailer trailer() const;
+
     const std::filesystem::path& fileName() const { return m_fileName; }
 
 private:
     std::filesystem::path m_fileName;
 };
-
-// Appends `block` and a trailer pointing at it to an existing file (a link is
-// followed). The block's offset is the file's size before appending; a block
-// or offset that does not fit a signed 32-bit number throws InOutError.
-// The new content is written to a temporary file beside the file and renamed
-// into place, so a failure leaves the file as it was.
-void appendPayload(const std::filesystem::path& file, std::string_view block);
-
-// Makes a book: copies the viewer executable to `out` (replacing it), keeps
-// it executable, and appends the settings block and trailer. Written through a
-// temporary file beside `out` as appendPayload is, so a failed write never
-// leaves a half book.
-void writeBook(const std::filesystem::path& viewer, std::string_view settingsBlock,
-               const std::filesystem::path& out);
-
-// An author's settings file as a settings block. The bytes are Windows-1252
-// text; with `fromUtf8`, a file that is valid UTF-8 is converted to
-// Windows-1252 first (a leading byte-order mark is dropped). Lone LF line ends
-// become CR LF and a last line without a line end gets one. Anything an author
-// should know (characters that became "?", a file that looks like UTF-8 but
-// is taken as Windows-1252) is added to `notes`.
-std::string settingsBlockFromFile(std::string_view bytes, bool fromUtf8,
-                                  std::vector<std::string>* notes = nullptr);
-
-struct InstalledPages {
-    std::filesystem::path destination;
-    bool alreadyInPlace = false; // the folder already lies beside the book
-};
-
-// Puts the page folder beside the book executable under the folder's own
-// name, replacing an earlier copy of that name: a recursive copy, or with
-// `link` a symbolic link to the folder. The copy is made under a temporary
-// name first. Throws InOutError when the folder is missing, or when the
-// destination lies inside the folder or holds it (replacing it would lose
-// the pages).
-InstalledPages installPages(const std::filesystem::path& pages, const std::filesystem::path& book,
-                            bool link);
 
 } // namespace palomith
