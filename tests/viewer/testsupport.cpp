@@ -149,9 +149,9 @@ bool waitForCount(QSignalSpy& spy, int count, int timeout)
 bool waitForPage(WebView* view, const QUrl& url, int timeout)
 {
     QDeadlineTimer deadline(timeout);
-    QSignalSpy loads(view, &WebView::loadFinished);
+    QSignalSpy ends(view, &WebView::loadEnded);
     while (!(view->url() == url && !view->isLoading())) {
-        if (deadline.hasExpired() || !loads.wait(static_cast<int>(deadline.remainingTime())))
+        if (deadline.hasExpired() || !ends.wait(static_cast<int>(deadline.remainingTime())))
             return view->url() == url && !view->isLoading();
     }
     // The document's own view of it: complete and at that address.
