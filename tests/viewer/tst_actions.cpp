@@ -22,7 +22,6 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
-#include <QWebEngineHistory>
 
 #include <memory>
 
