@@ -16,6 +16,8 @@
 // current resident sizes (VmRSS) seen in one sample. Both count pages shared
 // between processes (the engine's libraries) once per process.
 
+#include "ordinarybook.h"
+
 #include <QApplication>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -286,36 +288,8 @@ void writeFile(const fs::path& path, const std::string& bytes)
 
 std::string settingsText()
 {
-    std::vector<std::string> l(99);
-    l[0] = "Palomith start-up benchmark";
-    l[1] = "0";
-    l[2] = "clNavy";
-    l[3] = "0";
-    l[4] = "0";
-    l[5] = "800";
-    l[6] = "600";
-    l[7] = l[8] = l[9] = "-1";
-    l[10] = "C:\\Bench\\data\\index.htm";
-    l[11] = l[12] = "-1";
-    l[21] = "-1";
-    l[22] = l[23] = "0";
-    l[24] = "0";
-    for (int i = 25; i <= 31; ++i)
-        l[i] = "#808080";
-    l[32] = l[33] = "0";
-    l[34] = "solid";
-    l[35] = "#000000";
-    l[36] = "0";
-    for (int i = 37; i <= 46; ++i)
-        l[i] = "Hint";
-    l[49] = "Index page missing.";
-    l[50] = "0";
-    l[80] = "0";
-    for (int i = 82; i <= 90; ++i)
-        l[i] = "-1";
-    l[92] = l[93] = l[94] = "0";
-    l[97] = "\xa9";
-    l[98] = "22";
+    const std::vector<std::string> l =
+        testbook::ordinarySettings("Palomith start-up benchmark", "C:\\Bench\\data\\index.htm", 800, 600);
     std::string text;
     for (const std::string& line : l)
         text += line + "\r\n";

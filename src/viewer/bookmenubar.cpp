@@ -1,5 +1,6 @@
 #include "viewer/bookmenubar.h"
 
+#include "core/access_keys.h"
 #include "core/errors.h"
 #include "core/profile.h"
 #include "core/window_rules.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
-#include <QSet>
 
 #include <functional>
 
@@ -21,79 +21,15 @@
 
 namespace {
 
-// Gives each caption of one menu level an access key: captions without one,
-// and captions whose key an earlier caption already took, get the first free
-// letter or digit of their text. "&&" is a literal ampersand; separators and
-// empty captions are left alone.
-QStringList withAccessKeys(const QStringList& captions)
-{
-    auto keyOf = [](const QString& caption) -> QChar {
-        for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
-            if (caption[i] != QLatin1Char('&'))
-                continue;
-            if (caption[i + 1] == QLatin1Char('&')) {
-                ++i;
-                continue;
-            }
-            return caption[i + 1].toUpper();
-        }
-        return {};
-    };
-    auto strip = [](const QString& caption) {
-        QString plain;
-        for (qsizetype i = 0; i < caption.size(); ++i) {
-            if (caption[i] == QLatin1Char('&')) {
-                if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&')) {
-                    plain += QLatin1Char('&');
-                    ++i;
-                }
-                continue;
-            }
-            plain += caption[i];
-        }
-        return plain;
-    };
-
-    QStringList out = captions;
-    QSet<QChar> taken;
-    QList<qsizetype> needKey;
-    for (qsizetype i = 0; i < captions.size(); ++i) {
-        const QString& c = captions[i];
-        if (c.isEmpty() || c == QLatin1String("-"))
-            continue;
-        const QChar key = keyOf(c);
-        if (!key.isNull() && !taken.contains(key))
-            taken.insert(key);
-        else
-            needKey.append(i);
-    }
-    for (qsizetype i : needKey) {
-        const QString plain = strip(captions[i]);
-        for (qsizetype k = 0; k < plain.size(); ++k) {
-            const QChar ch = plain[k].toUpper();
-            if (!ch.isLetterOrNumber() || taken.contains(ch))
-                continue;
-            taken.insert(ch);
-            QString marked = plain;
-            marked.replace(QLatin1String("&"), QLatin1String("&&"));
-            // Ampersands doubled before position k shift it.
-            qsizetype pos = 0;
-            for (qsizetype j = 0; j < k; ++j)
-                pos += plain[j] == QLatin1Char('&') ? 2 : 1;
-            marked.insert(pos, QLatin1Char('&'));
-            out[i] = marked;
-            break;
-        }
-    }
-    return out;
-}
-
 QStringList captionsOf(const std::vector<palomith::MenuNode>& nodes)
 {
-    QStringList captions;
+    std::vector<std::string> captions;
     for (const auto& node : nodes)
-        captions.append(fromBook(node.caption));
-    return withAccessKeys(captions);
+        captions.push_back(node.caption);
+    QStringList shown;
+    for (const std::string& caption : palomith::withAccessKeys(captions))
+        shown.append(fromBook(caption));
+    return shown;
 }
 
 } // namespace

@@ -65,24 +65,6 @@ bool SystemShell::openDocument(const QString& path)
     return ok;
 }
 
-bool RecordingShell::openUrl(const QUrl& url)
-{
-    calls.append({Kind::OpenUrl, url, {}, {}, {}});
-    return result;
-}
-
-bool RecordingShell::startProgram(const QString& program, const QStringList& arguments)
-{
-    calls.append({Kind::StartProgram, {}, program, arguments, {}});
-    return result;
-}
-
-bool RecordingShell::openDocument(const QString& path)
-{
-    calls.append({Kind::OpenDocument, {}, {}, {}, path});
-    return result;
-}
-
 void executeOrOpenFile(const QString& nativePath, const std::string& parametersCp1252)
 {
     if (nativePath.isEmpty()) {

@@ -5,6 +5,8 @@
 
 #include "xwindows.h"
 
+#include "ordinarybook.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -45,42 +47,14 @@ bool waitUntil(Predicate done, int timeoutMs)
 // Settings lines as Windows-1252 bytes.
 using Lines = QList<QByteArray>;
 
-// An ordinary book: fixed border, no gradient, no effect, no menu bar, every
-// bar shown, index page "C:\E2E\data\index.htm".
+// An ordinary book (see ordinarybook.h) with index page
+// "C:\E2E\data\index.htm".
 Lines baseSettings(const QByteArray& title, int width, int height)
 {
-    Lines l(99);
-    l[0] = title;
-    l[1] = "0";
-    l[2] = "clBlack";
-    l[3] = "0";
-    l[4] = "0";
-    l[5] = QByteArray::number(width);
-    l[6] = QByteArray::number(height);
-    l[7] = l[8] = l[9] = "-1";
-    l[10] = "C:\\E2E\\data\\index.htm";
-    l[11] = l[12] = "-1";
-    l[13] = "Sobre";
-    l[14] = "E2E";
-    l[15] = "1.0";
-    l[21] = "-1";
-    l[22] = l[23] = l[24] = "0";
-    for (int i = 25; i <= 31; ++i)
-        l[i] = "#808080";
-    l[32] = l[33] = "0";
-    l[34] = "solid";
-    l[35] = "#000000";
-    l[36] = "0";
-    for (int i = 37; i <= 46; ++i)
-        l[i] = "Dica";
-    l[49] = "O arquivo de \xedndice n\xe3o foi encontrado.";
-    l[50] = "0";
-    l[80] = "0";
-    for (int i = 82; i <= 90; ++i)
-        l[i] = "-1";
-    l[92] = l[93] = l[94] = "0";
-    l[97] = "\xa9";
-    l[98] = "22";
+    Lines l;
+    for (const std::string& line :
+         testbook::ordinarySettings(title.toStdString(), "C:\\E2E\\data\\index.htm", width, height))
+        l.append(QByteArray::fromStdString(line));
     return l;
 }
 

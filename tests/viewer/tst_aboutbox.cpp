@@ -1,5 +1,5 @@
 #include "viewer/aboutbox.h"
-#include "viewer/shell.h"
+#include "testshell.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

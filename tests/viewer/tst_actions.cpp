@@ -2,6 +2,7 @@
 // pages, buttons, bars, menu items, the desktop, and the start-up actions.
 
 #include "testsupport.h"
+#include "testshell.h"
 #include "viewer/booktoolbar.h"
 #include "viewer/bookmenubar.h"
 
@@ -21,7 +22,6 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
-#include <QWebEngineHistory>
 
 #include <memory>
 
@@ -51,7 +51,7 @@ QUrl pageUrl(const Book& book, const QString& relative)
 
 bool waitForLoaded(StartedWindow& w, const QUrl& url)
 {
-    return QTest::qWaitFor([&] { return w.webView()->url() == url && !w.webView()->isLoading(); }, 20000);
+    return testsupport::waitForPage(w.webView(), url);
 }
 
 // Closes the window before it goes, as the reader would, so that its menu

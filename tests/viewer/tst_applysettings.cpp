@@ -26,7 +26,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
-#include <QWebEnginePage>
 #include <QWindow>
 
 #include <filesystem>

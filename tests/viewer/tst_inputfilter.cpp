@@ -50,11 +50,7 @@ document.addEventListener('contextmenu', function (e) { window.menus++; e.preven
 
 QVariant evaluate(WebView* web, const QString& script)
 {
-    auto answer = std::make_shared<std::optional<QVariant>>();
-    web->runScript(script, [answer](const QVariant& v) { *answer = v; });
-    if (!QTest::qWaitFor([&] { return answer->has_value(); }, 10000))
-        return QStringLiteral("<no answer>");
-    return **answer;
+    return testsupport::evaluate(web, script);
 }
 
 int pageCount(WebView* web, const QString& expression)
@@ -91,9 +87,8 @@ std::unique_ptr<StartedWindow> openCountingBook(Book& book, const Flags& flags)
     const QUrl index = QUrl::fromLocalFile(book.pagePath("data/index.htm"));
     // The page's counters exist once its script has run.
     const bool ready = QTest::qWaitForWindowExposed(w.get())
-        && QTest::qWaitFor([&] { return w->webView()->url() == index && !w->webView()->isLoading() && w->webView()->pageWidget(); },
-                           20000)
-        && QTest::qWaitFor([&] { return evaluate(w->webView(), "typeof window.ctrlKeys").toString() == "object"; }, 20000);
+        && testsupport::waitForPage(w->webView(), index) && w->webView()->pageWidget()
+        && evaluate(w->webView(), "typeof window.ctrlKeys").toString() == "object";
     if (!ready)
         qWarning("the counting page did not come up");
     w->webView()->setFocus();

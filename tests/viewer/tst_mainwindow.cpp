@@ -16,7 +16,6 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
-#include <QWebEngineView>
 
 using testsupport::Book;
 using testsupport::Button;

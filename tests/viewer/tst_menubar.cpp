@@ -4,6 +4,8 @@
 // menu file at each click.
 
 #include "testsupport.h"
+#include "core/access_keys.h"
+#include "viewer/booktext.h"
 #include "viewer/bookmenubar.h"
 
 #include "viewer/bookwindow.h"
@@ -103,19 +105,11 @@ QString dump(const StartedWindow& w)
     return dump(w.bookMenuBar()->actions(), true);
 }
 
-// The access key of a caption (upper case), or a null character.
+// The access key of a shown caption (upper case), or a null character.
 QChar accessKey(const QString& caption)
 {
-    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
-        if (caption[i] != QLatin1Char('&'))
-            continue;
-        if (caption[i + 1] == QLatin1Char('&')) {
-            ++i;
-            continue;
-        }
-        return caption[i + 1].toUpper();
-    }
-    return {};
+    const char key = palomith::accessKey(toBook(caption));
+    return key ? fromBook(std::string(1, key)).at(0) : QChar();
 }
 
 int messages(const DialogRecorder& d)

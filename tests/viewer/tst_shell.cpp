@@ -1,4 +1,4 @@
-#include "viewer/shell.h"
+#include "testshell.h"
 
 #include <QDir>
 #include <QFile>

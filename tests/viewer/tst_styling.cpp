@@ -23,11 +23,7 @@ constexpr int kTimeout = 20000;
 
 QVariant evalJs(WebView* web, const QString& script)
 {
-    auto result = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
-    web->runScript(script, [result](const QVariant& v) { *result = {true, v}; });
-    if (!QTest::qWaitFor([&] { return result->first; }, kTimeout))
-        qWarning("script got no answer: %s", qPrintable(script));
-    return result->second;
+    return testsupport::evaluate(web, script, kTimeout);
 }
 
 // The page's own border, which the settings may replace.
@@ -77,7 +73,7 @@ struct Viewer {
     }
     bool waitForLoad(int n = 1)
     {
-        return QTest::qWaitFor([&] { return loads->size() >= n; }, kTimeout);
+        return testsupport::waitForCount(*loads, n, kTimeout);
     }
     WebView* web() const { return window->webView(); }
     std::unique_ptr<StartedWindow> window;

@@ -2,6 +2,7 @@
 // Back, Forward, Refresh, Stop, Select all, Copy, Print, Exit and About.
 
 #include "testsupport.h"
+#include "core/settings.h"
 
 #include "viewer/aboutbox.h"
 #include "viewer/bookwindow.h"
@@ -52,11 +53,7 @@ QUrl pageUrl(const Book& book, const QString& relative)
 // Runs a script on the shown page and waits for its answer.
 QVariant evaluate(WebView* web, const QString& script)
 {
-    auto answer = std::make_shared<std::optional<QVariant>>();
-    web->runScript(script, [answer](const QVariant& v) { *answer = v; });
-    if (!QTest::qWaitFor([&] { return answer->has_value(); }, 10000))
-        return QStringLiteral("<no answer>");
-    return **answer;
+    return testsupport::evaluate(web, script);
 }
 
 // Opens the window on the book and, unless told otherwise, waits until the
@@ -66,14 +63,14 @@ std::unique_ptr<StartedWindow> openBook(Book& book, const std::vector<std::strin
 {
     auto w = std::make_unique<StartedWindow>(book.write(lines));
     w->show();
-    if (waitForIndex && !QTest::qWaitFor([&] { return w->webView()->url() == pageUrl(book, "data/index.htm") && !w->webView()->isLoading(); }, 20000))
+    if (waitForIndex && !testsupport::waitForPage(w->webView(), pageUrl(book, "data/index.htm")))
         qWarning("the index page did not load");
     return w;
 }
 
 bool waitForLoaded(StartedWindow& w, const QUrl& url)
 {
-    return QTest::qWaitFor([&] { return w.webView()->url() == url && !w.webView()->isLoading(); }, 20000);
+    return testsupport::waitForPage(w.webView(), url);
 }
 
 } // namespace
@@ -259,18 +256,20 @@ void TestToolbar::refreshWithStylingGoesToTheLastAddress()
     // A frame that loads after its page: its address is the last one.
     Book book;
     addPages(book);
-    book.addPage("data/index.htm", "<html><body><iframe id='f'></iframe><script>"
-                                   "window.onload = function () { document.getElementById('f').src = 'other.htm'; };"
-                                   "</script></body></html>");
+    book.addPage("data/index.htm", "<html><body><iframe id='f'></iframe></body></html>");
     auto lines = testsupport::defaultSettings();
-    lines[33] = "1";
+    lines[palomith::line::body_border_on] = "1";
     DialogRecorder dialogs;
     auto w = openBook(book, lines);
     const QUrl other = pageUrl(book, "data/other.htm");
-    QTRY_COMPARE(QString::fromStdString(w->fields().lastUrl), other.toString());
+    QSignalSpy navigations(w->webView(), &WebView::navigationRequested);
+    evaluate(w->webView(), "document.getElementById('f').src = 'other.htm'; 0");
+    QVERIFY(testsupport::waitForCount(navigations, 1));
+    QCOMPARE(navigations.first().at(0).toUrl(), other);
+    QCOMPARE(QString::fromStdString(w->fields().lastUrl), other.toString());
 
     testsupport::button(w, Button::Refresh)->trigger();
-    QTRY_COMPARE(w->webView()->url(), other);
+    QVERIFY(testsupport::waitForPage(w->webView(), other));
     QVERIFY(dialogs.shown.isEmpty());
 }
 
