@@ -208,13 +208,15 @@ int main(int argc, char** argv)
     }
 
     // The menu file read and its model made, alone, as a part of the build.
+    // (Processor time: these parts are a few milliseconds each, which a
+    // loaded machine's wall clock blurs.)
     QElapsedTimer timer;
-    timer.start();
+    double cpu = threadMs();
     const palomith::Profile profile = palomith::Profile::load(bar->filePath().toStdString());
-    const double loadMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    timer.restart();
+    const double loadMs = threadMs() - cpu;
+    cpu = threadMs();
     const std::size_t menuCount = palomith::buildMenuModel(profile).menus().size();
-    const double modelMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    const double modelMs = threadMs() - cpu;
 
     const long rssStart = residentKiB();
     timer.restart();
@@ -225,6 +227,15 @@ int main(int argc, char** argv)
     app.processEvents();
     const double shownMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     const long rssBuilt = residentKiB();
+
+    // The same bar built again in the same process: the first build also
+    // pays for what Qt sets up once for the first menus of a program.
+    timer.restart();
+    const double againCpuStart = threadMs();
+    bar->build();
+    const double againCpuMs = threadMs() - againCpuStart;
+    const double againMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    app.processEvents();
 
     // The first menu and one item's sub-menu opened, as a reader would.
     QMenu* first = bar->actions().first()->menu();
@@ -266,9 +277,10 @@ int main(int argc, char** argv)
 
     std::printf("bar of %d menus x %d items x %d sub-items (%d nodes)\n", kMenus, kItems, kSubItems,
                 kMenus * (1 + kItems * (1 + kSubItems)));
-    std::printf("build: %.2f ms wall, %.2f ms processor (shown, events handled: %.2f ms); of it reading the menu file %.2f ms, making "
-                "the model of %zu menus %.2f ms\n",
+    std::printf("build: %.2f ms wall, %.2f ms processor (shown, events handled: %.2f ms); of it reading the menu file %.2f ms "
+                "processor, making the model of %zu menus %.2f ms processor\n",
                 buildMs, buildCpuMs, shownMs, loadMs, menuCount, modelMs);
+    std::printf("built again: %.2f ms wall, %.2f ms processor\n", againMs, againCpuMs);
     std::printf("first opening of a menu of %d items: %.2f ms; of one sub-menu: %.2f ms\n", kItems, openMs, openSubMs);
     std::printf("20 DISABLE/ENABLEMENUITEM in one text, %d rounds: median %.3f ms (processor %.3f ms), worst %.3f ms\n",
                 rounds, toggles.median(), toggles.cpuMedian(), toggles.worstMs);

@@ -179,9 +179,11 @@ void BookMenuBar::build()
     const palomith::Profile profile = palomith::Profile::load(filePath().toStdString());
     m_model = std::make_unique<palomith::MenuBar>(palomith::buildMenuModel(profile));
     m_positions.clear();
+    const std::size_t nodes = countNodes(m_model->root());
+    m_positions.reserve(nodes);
     std::vector<int> position;
     indexNames(m_model->root(), position);
-    makeBar(countNodes(m_model->root()) <= kEagerItemLimit);
+    makeBar(nodes <= kEagerItemLimit);
 }
 
 std::string BookMenuBar::actionsOf(const QString& itemName) const
@@ -205,7 +207,7 @@ void BookMenuBar::disableByName(const std::string& name)
     const auto found = m_positions.find(name);
     if (found == m_positions.end())
         return;
-    const std::vector<int> position = found->second;
+    const std::vector<int> position = found->second.position();
     m_model->at(position).enabled = false;
     if (View* view = viewAt(position); view && view->action)
         view->action->setEnabled(false);
@@ -447,8 +449,12 @@ std::vector<int> BookMenuBar::positionOf(const View* view) const
 
 void BookMenuBar::indexNames(const palomith::MenuNode& node, std::vector<int>& position)
 {
-    if (!node.name.empty())
-        m_positions.emplace(node.name, position);
+    if (!node.name.empty() && position.size() <= 3) {
+        Place place;
+        std::copy(position.begin(), position.end(), place.index.begin());
+        place.depth = position.size();
+        m_positions.emplace(node.name, place);
+    }
     for (std::size_t i = 0; i < node.children.size(); ++i) {
         position.push_back(static_cast<int>(i));
         indexNames(node.children[i], position);
@@ -468,8 +474,8 @@ void BookMenuBar::shiftNames(const palomith::MenuNode& node, std::size_t depth)
 {
     if (!node.name.empty()) {
         const auto found = m_positions.find(node.name);
-        if (found != m_positions.end() && found->second.size() > depth)
-            --found->second[depth];
+        if (found != m_positions.end() && found->second.depth > depth)
+            --found->second.index[depth];
     }
     for (const auto& child : node.children)
         shiftNames(child, depth);

@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QPointer>
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -94,8 +95,14 @@ private:
     std::string m_stem;
     std::unique_ptr<palomith::MenuBar> m_model;
     View m_root;
-    // Positions of the named nodes, kept up to date on deletion.
-    std::unordered_map<std::string, std::vector<int>> m_positions;
+    // Positions of the named nodes (three levels at most: menu, item,
+    // sub-item), kept up to date on deletion.
+    struct Place {
+        std::array<int, 3> index{};
+        std::size_t depth = 0;
+        std::vector<int> position() const { return {index.begin(), index.begin() + static_cast<std::ptrdiff_t>(depth)}; }
+    };
+    std::unordered_map<std::string, Place> m_positions;
     // Items whose sub-menu is running their action as it opens.
     std::unordered_set<std::string> m_opening;
 };
