@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -173,12 +174,19 @@ void TestPrinting::previewAtScreenResolutionPrintsAtPrinters()
     const QString path = out.filePath("preview.pdf");
     int previewPages = -1;
     int previewResolution = -1;
+    int cursorWhileDrawing = -1;
     Answerer answers([&](const Dialogs::Shown& s) {
         auto* dialog = qobject_cast<QPrintPreviewDialog*>(s.dialog);
         auto* preview = dialog ? dialog->findChild<QPrintPreviewWidget*>() : nullptr;
         if (!preview)
             return int(QDialog::Rejected);
-        // Draw the preview as the dialog does when it opens.
+        // Draw the preview as the dialog does when it opens. The engine
+        // draws asynchronously; the first turn of the event loop while it
+        // does shows the cursor.
+        QTimer::singleShot(0, [&] {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            cursorWhileDrawing = cursor ? int(cursor->shape()) : -2;
+        });
         preview->updatePreview();
         previewPages = preview->pageCount();
         previewResolution = dialog->printer()->resolution();
@@ -190,6 +198,7 @@ void TestPrinting::previewAtScreenResolutionPrintsAtPrinters()
     v.web()->printPreview();
     QCOMPARE(answers.kinds, QList<Kind>{Kind::PrintPreview});
     QCOMPARE(previewPages, 1);
+    QCOMPARE(cursorWhileDrawing, int(Qt::BusyCursor));
     QVERIFY2(previewResolution > 0 && previewResolution < v.web()->printer()->resolution(),
              qPrintable(QStringLiteral("preview %1 dpi, printer %2 dpi").arg(previewResolution).arg(v.web()->printer()->resolution())));
     // The print went through the shared printer, which keeps the choice.
