@@ -133,6 +133,13 @@ void BookWindow::createParts()
 
     m_inputFilter = new InputFilter(m_webView, m_fields.blocked, this);
     m_inputFilter->setObjectName(QLatin1String(objectname::inputFilter));
+
+    // Ctrl+P in the page and window.print() print as the Print button does.
+    // Both arrive from inside an event's dispatch, where no modal dialog may
+    // open: queued.
+    auto printAsTheButton = [this] { Dialogs::guarded(this, [this] { print(); }); };
+    connect(m_inputFilter, &InputFilter::printRequested, this, printAsTheButton, Qt::QueuedConnection);
+    connect(m_webView, &WebView::printRequested, this, printAsTheButton, Qt::QueuedConnection);
 }
 
 QString BookWindow::bookFolder() const

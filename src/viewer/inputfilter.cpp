@@ -42,7 +42,13 @@ bool InputFilter::eventFilter(QObject* watched, QEvent* event)
         if (!(key->modifiers() & Qt::ControlModifier))
             break;
         switch (key->key()) {
-        case Qt::Key_P: return m_blocks.ctrlP;
+        case Qt::Key_P:
+            if (m_blocks.ctrlP)
+                return true;
+            // The key still reaches the page unchanged.
+            if (insidePage(watched) && !key->isAutoRepeat())
+                emit printRequested();
+            break;
         case Qt::Key_C: return m_blocks.ctrlC;
         case Qt::Key_A: return m_blocks.ctrlA;
         default: break;

@@ -24,6 +24,12 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+signals:
+    // Ctrl+P was pressed in the page and the book lets it through (the key
+    // goes on to the page). The engine binds nothing to the key, so the
+    // window prints as its Print button does. Handle it queued.
+    void printRequested();
+
 private:
     bool insidePage(QObject* target) const;
     WebView* m_view;

@@ -6,6 +6,8 @@
 #include <array>
 #include <string>
 
+#include <QString>
+
 class WebView;
 
 struct PageStyle {
@@ -29,5 +31,10 @@ void resetBodyBorder(WebView& view);
 void setBodyBorderStyle(WebView& view, const std::string& style);
 void setBodyBorderColor(WebView& view, const std::string& colour);
 void setScrollbarColors(WebView& view, const std::array<std::string, 7>& colours);
+
+// The style sheet that draws raised scroll bars with one arrow button at
+// each end, from seven CSS colours in the order above. The colours must
+// already be safe to put in a style sheet.
+QString scrollbarStyleSheet(const std::array<QString, 7>& colours);
 
 } // namespace PageStyling

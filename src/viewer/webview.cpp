@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -92,6 +94,7 @@ WebView::WebView(QWidget* parent)
             emit loadFinished(info.url(), false);
     });
     connect(m_view, &QWebEngineView::titleChanged, this, &WebView::titleChanged);
+    connect(m_view, &QWebEngineView::printRequested, this, &WebView::printRequested);
     connect(m_view, &QWebEngineView::loadProgress, this, &WebView::loadProgress);
 
     for (auto action : {QWebEnginePage::Back, QWebEnginePage::Forward})
@@ -193,17 +196,70 @@ QPrinter* WebView::printer()
     return m_printer.get();
 }
 
+namespace {
+
+// The busy cursor while the engine renders for the printer.
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::BusyCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// Whether `printer` is drawing a preview (the preview dialog renders into a
+// picture engine) rather than printing.
+bool drawsPreview(QPrinter* printer)
+{
+    QPaintEngine* engine = printer->paintEngine();
+    return engine && engine->type() == QPaintEngine::Picture;
+}
+
+// What the reader chose in a print dialog, carried over to another printer.
+void copyChoices(const QPrinter& from, QPrinter& to)
+{
+    to.setOutputFormat(from.outputFormat());
+    if (from.outputFormat() == QPrinter::NativeFormat)
+        to.setPrinterName(from.printerName());
+    to.setOutputFileName(from.outputFileName());
+    to.setPageLayout(from.pageLayout());
+    to.setPageRanges(from.pageRanges());
+    to.setPrintRange(from.printRange());
+    to.setFromTo(from.fromPage(), from.toPage());
+    to.setCopyCount(from.copyCount());
+    to.setCollateCopies(from.collateCopies());
+    to.setColorMode(from.colorMode());
+    to.setDuplex(from.duplex());
+    to.setPageOrder(from.pageOrder());
+}
+
+} // namespace
+
 void WebView::printWith(QPrinter* target)
 {
     // The engine prints asynchronously; wait for it so that the printer
     // outlives the job and a failure can be reported here.
     QEventLoop loop;
     bool ok = false;
-    auto conn = connect(m_view, &QWebEngineView::printFinished, &loop, [&](bool success) {
-        ok = success;
-        loop.quit();
-    });
-    m_view->print(target);
+    QMetaObject::Connection conn;
+    if (target->outputFormat() == QPrinter::PdfFormat && !target->outputFileName().isEmpty()
+        && !drawsPreview(target)) {
+        // A PDF file is written by the engine itself, as vector text: much
+        // faster and smaller than pages rasterised at the printer's
+        // resolution.
+        conn = connect(m_view->page(), &QWebEnginePage::pdfPrintingFinished, &loop,
+                       [&](const QString&, bool success) {
+                           ok = success;
+                           loop.quit();
+                       });
+        m_view->page()->printToPdf(target->outputFileName(), target->pageLayout(), target->pageRanges());
+    } else {
+        conn = connect(m_view, &QWebEngineView::printFinished, &loop, [&](bool success) {
+            ok = success;
+            loop.quit();
+        });
+        m_view->print(target);
+    }
     loop.exec();
     disconnect(conn);
     if (!ok)
@@ -230,9 +286,24 @@ void WebView::print(bool withDialog)
 void WebView::printPreview()
 {
     requireDocument("Print preview");
-    QPrintPreviewDialog dialog(printer(), this);
+    // The preview is drawn at screen resolution: at the printer's, one page
+    // takes many seconds of rasterising and hundreds of megabytes. It shows
+    // the paper and margins of page setup.
+    QPrinter preview(QPrinter::ScreenResolution);
+    copyChoices(*printer(), preview);
+    QPrintPreviewDialog dialog(&preview, this);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
-        Dialogs::guarded(this, [&] { printWith(p); });
+        Dialogs::guarded(this, [&] {
+            if (drawsPreview(p)) {
+                BusyCursor busy;
+                printWith(p);
+                return;
+            }
+            // The dialog's own Print button: print what the reader chose at
+            // the printer's resolution, through the shared printer.
+            copyChoices(*p, *printer());
+            printWith(printer());
+        });
     });
     Dialogs::exec(&dialog, Dialogs::Kind::PrintPreview);
 }

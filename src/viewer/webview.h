@@ -36,6 +36,9 @@ public:
     // Prints the page, after the print dialog when `withDialog` (a cancelled
     // dialog prints nothing), else on the system's default printer.
     void print(bool withDialog);
+    // The preview is drawn at screen resolution under a busy cursor; its
+    // Print button prints at the printer's resolution. A PDF file is written
+    // by the engine directly.
     void printPreview();
     void pageSetup();
 
@@ -75,6 +78,9 @@ signals:
     void titleChanged(const QString& title);
     // canGoBack() or canGoForward() may have changed.
     void backForwardChanged();
+    // The page asked to be printed (window.print()). Raised from inside the
+    // engine's own dispatch: handle it queued.
+    void printRequested();
 
 private:
     class Page;

@@ -185,7 +185,10 @@ void TestInputFilter::pageSeesWhatIsNotBlocked()
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("antes"));
     else
         QTRY_COMPARE(QGuiApplication::clipboard()->text().trimmed(), QStringLiteral("Página que conta"));
-    QVERIFY(dialogs.shown.isEmpty());
+    // A Ctrl+P that gets through prints as the Print button does (this book
+    // prints without a dialog), so only printing may have shown something.
+    for (const auto& shown : dialogs.shown)
+        QVERIFY2(!ctrlP && shown.kind == Dialogs::Kind::Error, qPrintable(shown.text));
 }
 
 void TestInputFilter::filterDecision()

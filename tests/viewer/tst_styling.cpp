@@ -178,7 +178,7 @@ void TestStyling::scrollbarColours()
         const QString sheet = injectedSheet(v.web());
         QVERIFY(sheet.contains("::-webkit-scrollbar-thumb{background-color:#00C000;"));
         QVERIFY(sheet.contains("::-webkit-scrollbar-track{background-color:#E0E0E2;}"));
-        QVERIFY(sheet.contains("transparent 55%,#0000FF 55%"));
+        QVERIFY(sheet.contains("fill='%230000FF'"));
     } else {
         // Give any styling time to arrive: a border set by the same handler
         // shows it has run.
