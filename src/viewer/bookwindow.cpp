@@ -94,6 +94,7 @@ void BookWindow::createParts()
     m_webView = new WebView(this);
     m_webView->setObjectName(QLatin1String(objectname::webView));
     setCentralWidget(m_webView);
+    m_webView->setBookFolder(bookFolder());
     connect(m_webView, &WebView::navigationRequested, this, &BookWindow::handleNavigationRequest, Qt::DirectConnection);
     connect(m_webView, &WebView::loadFinished, this, [this](const QUrl& url) {
         Dialogs::guarded(this, [&] { handleLoadFinished(url); });

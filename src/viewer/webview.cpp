@@ -1,6 +1,7 @@
 #include "viewer/webview.h"
 
 #include "core/errors.h"
+#include "viewer/booklinks.h"
 #include "viewer/dialogs.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
@@ -32,6 +34,19 @@ public:
     void requestStarted(QWebEngineUrlRequestJob* job) override
     {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    }
+};
+
+// Sends a request for a missing file of the book to the file whose name
+// differs only in letter case (bookLinkRedirect).
+class BookLinkInterceptor : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    QString bookFolder;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        if (const std::optional<QUrl> target = bookLinkRedirect(info.requestUrl(), bookFolder))
+            info.redirect(*target);
     }
 };
 
@@ -79,6 +94,8 @@ WebView::WebView(QWidget* parent)
     QWebEngineProfile* profile = page->profile();
     if (!profile->urlSchemeHandler(kActionScheme))
         profile->installUrlSchemeHandler(kActionScheme, new ActionSchemeHandler(profile));
+    m_bookLinks = new BookLinkInterceptor(page);
+    page->setUrlRequestInterceptor(m_bookLinks);
 
     // The gauge empties whenever a load ends; only a load that showed a
     // document (the page, or the engine's error page) completes one.
@@ -102,6 +119,11 @@ WebView::WebView(QWidget* parent)
 }
 
 WebView::~WebView() = default;
+
+void WebView::setBookFolder(const QString& folder)
+{
+    static_cast<BookLinkInterceptor*>(m_bookLinks)->bookFolder = folder;
+}
 
 void WebView::navigate(const QUrl& url)
 {

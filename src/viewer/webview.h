@@ -11,6 +11,7 @@
 
 class QPrinter;
 class QVariant;
+class QWebEngineUrlRequestInterceptor;
 class QWebEngineView;
 
 class WebView : public QWidget {
@@ -22,6 +23,10 @@ public:
     // The custom scheme that action addresses use; must be registered before
     // the application object exists.
     static void registerSchemes();
+
+    // The folder whose files links may name in another letter case or with
+    // backslashes (bookLinkRedirect); none until it is set.
+    void setBookFolder(const QString& folder);
 
     void navigate(const QUrl& url);
     void back();
@@ -82,5 +87,6 @@ private:
     void requireDocument(const char* what) const;
 
     QWebEngineView* m_view;
+    QWebEngineUrlRequestInterceptor* m_bookLinks = nullptr;
     std::unique_ptr<QPrinter> m_printer;
 };
