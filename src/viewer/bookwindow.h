@@ -15,6 +15,7 @@
 class AboutBox;
 class BookMenuBar;
 class BookToolBar;
+class FindBar;
 class FormAnimation;
 class Gauge;
 class GradientCaption;
@@ -101,6 +102,10 @@ public:
     void print();
     void exit();
     void showAbout();
+    // One zoom step in or out (Ctrl+plus, Ctrl+minus).
+    void zoomIn();
+    void zoomOut();
+    FindBar* findBar() const { return m_findBar; }
 
     // What the window does on the web view's signals.
     void handleNavigationRequest(const QUrl& url, bool isMainFrame, bool* cancel);
@@ -119,6 +124,7 @@ private:
     friend class SettingsApplier;
 
     void createParts();
+    void createKeys();
     void startUp();
     void requestQuit();
     // Whether the page shown in the main frame is a file of the book.
@@ -133,6 +139,7 @@ private:
     BookMenuBar* m_menuBar = nullptr;
     BookToolBar* m_toolBar = nullptr;
     WebView* m_webView = nullptr;
+    FindBar* m_findBar = nullptr;
     QStatusBar* m_statusBar = nullptr;
     Gauge* m_progress = nullptr;
     QLabel* m_titlePanel = nullptr;

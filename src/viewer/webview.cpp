@@ -7,11 +7,13 @@
 #include <QAction>
 #include <QEventLoop>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QVBoxLayout>
+#include <QWebEngineFindTextResult>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -123,6 +125,26 @@ WebView::~WebView() = default;
 void WebView::setBookFolder(const QString& folder)
 {
     static_cast<BookLinkInterceptor*>(m_bookLinks)->bookFolder = folder;
+}
+
+void WebView::find(const QString& text, bool backward)
+{
+    const QWebEnginePage::FindFlags flags = backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags();
+    QPointer<WebView> self(this);
+    m_view->page()->findText(text, flags, [self, text](const QWebEngineFindTextResult& found) {
+        if (self)
+            emit self->findFinished(FindResult{text, found.activeMatch(), found.numberOfMatches()});
+    });
+}
+
+double WebView::zoomFactor() const
+{
+    return m_view->zoomFactor();
+}
+
+void WebView::setZoomFactor(double factor)
+{
+    m_view->setZoomFactor(factor);
 }
 
 void WebView::navigate(const QUrl& url)

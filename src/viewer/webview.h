@@ -14,6 +14,15 @@ class QVariant;
 class QWebEngineUrlRequestInterceptor;
 class QWebEngineView;
 
+// What a search on the page found: `activeMatch` is the match that is
+// selected (from 1; 0 when there is none) of `matchCount`.
+struct FindResult {
+    QString text;
+    int activeMatch = 0;
+    int matchCount = 0;
+};
+Q_DECLARE_METATYPE(FindResult)
+
 class WebView : public QWidget {
     Q_OBJECT
 public:
@@ -33,6 +42,16 @@ public:
     void forward();
     void reload();
     void stop();
+
+    // Looks for `text` on the page, forward from the selected match or
+    // backward, highlighting every match; findFinished reports the result.
+    // An empty text clears the highlights (and reports no match).
+    void find(const QString& text, bool backward = false);
+
+    // The page's zoom, 1.0 being 100 %; the engine keeps it between 0.25
+    // and 5.0.
+    double zoomFactor() const;
+    void setZoomFactor(double factor);
 
     // Document commands. Each throws palomith::Error when there is no page
     // or the engine fails.
@@ -80,6 +99,8 @@ signals:
     void titleChanged(const QString& title);
     // canGoBack() or canGoForward() may have changed.
     void backForwardChanged();
+    // The engine answered a find().
+    void findFinished(const FindResult& result);
 
 private:
     class Page;
