@@ -17,7 +17,9 @@
 #include "viewer/objectnames.h"
 #include "viewer/settingsapplier.h"
 #include "viewer/shell.h"
+#include "viewer/booksearch.h"
 #include "viewer/findbar.h"
+#include "viewer/searchpanel.h"
 #include "viewer/webview.h"
 #include "viewer/windowactiontarget.h"
 
@@ -176,9 +178,37 @@ void BookWindow::createKeys()
             stop();
     });
     addKey("keyFind", {QKeySequence(Qt::CTRL | Qt::Key_F)}, [this] { m_findBar->open(); });
+    addKey("keySearchBook", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)}, [this] { openSearch(); });
+    connect(m_findBar, &FindBar::searchBookRequested, this, [this](const QString& text) { openSearch(text); });
     addKey("keyZoomIn", {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}, [this] { zoomIn(); });
     addKey("keyZoomOut", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [this] { zoomOut(); });
     addKey("keyZoomReset", {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { m_webView->setZoomFactor(1.0); });
+}
+
+void BookWindow::openSearch(const QString& query)
+{
+    if (!m_search) {
+        m_search = new BookSearch(bookFolder(), this);
+        connect(m_search, &BookSearch::progress, m_progress, &Gauge::setProgress);
+        connect(m_search, &BookSearch::ready, m_progress, [this] { m_progress->setProgress(0); });
+        m_searchPanel = new SearchPanel(m_search, this);
+        connect(m_searchPanel, &SearchPanel::hitChosen, this, &BookWindow::openSearchHit);
+    }
+    m_searchPanel->open(query);
+}
+
+void BookWindow::openSearchHit(const QString& path, const QString& matchWord)
+{
+    // Once the page is there, the hit is highlighted as the find bar does.
+    disconnect(m_hitHighlight);
+    m_hitHighlight = connect(m_webView, &WebView::loadFinished, this, [this, matchWord](const QUrl&, bool ok) {
+        disconnect(m_hitHighlight);
+        if (!ok || matchWord.isEmpty())
+            return;
+        m_findBar->open();
+        m_findBar->findText(matchWord);
+    });
+    m_webView->navigate(QUrl::fromLocalFile(bookFolder() + path));
 }
 
 void BookWindow::zoomIn()
