@@ -98,6 +98,9 @@ void TestBookSearch::chosenHitOpensAndHighlights()
     book.addPage(QStringLiteral("data/outro.htm"),
                  QStringLiteral("<html><head><meta charset='utf-8'><title>Outro</title></head>"
                                 "<body><p>Nada aqui sobre isso.</p></body></html>"));
+    book.addPage(QStringLiteral("data/livro.htm"),
+                 QStringLiteral("<html><head><meta charset='utf-8'><title>Livro</title></head>"
+                                "<body><p>Uma ação do livro.</p></body></html>"));
     {
         // A page written on Windows, in Windows-1252.
         QVERIFY(QDir().mkpath(book.pagePath(QStringLiteral("data/capitulos"))));
@@ -121,13 +124,16 @@ void TestBookSearch::chosenHitOpensAndHighlights()
     field->setText(QStringLiteral("acao"));
     QTest::keyClick(field, Qt::Key_Return);
     QVERIFY(waitForCount(shown, 1));
-    QCOMPARE(shown.at(0).at(0).toInt(), 1);
+    QCOMPARE(shown.at(0).at(0).toInt(), 2); // the Windows-1252 page and the UTF-8 one
 
     auto* hits = part<QListWidget>(panel, objectname::searchHits);
     auto* label = qobject_cast<QLabel*>(hits->itemWidget(hits->item(0)));
     QVERIFY(label);
     QVERIFY2(label->text().startsWith(QStringLiteral("<b>A Árvore</b><br>")), qPrintable(label->text()));
     QVERIFY2(label->text().contains(QStringLiteral("a <b>AÇÃO</b> do")), qPrintable(label->text()));
+    auto* second = qobject_cast<QLabel*>(hits->itemWidget(hits->item(1)));
+    QVERIFY(second);
+    QVERIFY2(second->text().contains(QStringLiteral("Uma <b>ação</b> do livro")), qPrintable(second->text()));
 
     QSignalSpy found(viewer.web(), &WebView::findFinished);
     hits->setFocus();
