@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/text.h"
+#include "core/textfold.h"
 
 #include <algorithm>
 #include <system_error>
@@ -42,6 +43,63 @@ std::filesystem::path pathFromUtf8(std::string_view text)
 {
     std::u8string u8(text.begin(), text.end());
     return std::filesystem::path(u8);
+}
+
+namespace {
+
+// The small letter of a capital in the alphabets books are written in:
+// Latin (ASCII, Latin-1 Supplement, Latin Extended-A), Greek and Cyrillic.
+// Anything else is its own small letter.
+char32_t smallLetter(char32_t c)
+{
+    if (c >= U'A' && c <= U'Z')
+        return c + 0x20;
+    if (c < 0xC0)
+        return c;
+    if (c <= 0xDE)
+        return c == 0xD7 ? c : c + 0x20; // U+00D7 is the multiplication sign
+    if (c >= 0x100 && c <= 0x137)
+        return c == 0x130 ? U'i' : c | 1; // capitals on even code points; U+0130 is "İ"
+    if (c >= 0x139 && c <= 0x148)
+        return (c & 1) ? c + 1 : c; // capitals on odd code points
+    if (c >= 0x14A && c <= 0x177)
+        return c | 1;
+    if (c == 0x178)
+        return 0xFF; // "Ÿ"
+    if (c >= 0x179 && c <= 0x17E)
+        return (c & 1) ? c + 1 : c;
+    if (c == 0x386)
+        return 0x3AC;
+    if (c >= 0x388 && c <= 0x38A)
+        return c + 0x25;
+    if (c == 0x38C)
+        return 0x3CC;
+    if (c == 0x38E || c == 0x38F)
+        return c + 0x3F;
+    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2)
+        return c + 0x20;
+    if (c >= 0x400 && c <= 0x40F)
+        return c + 0x50;
+    if (c >= 0x410 && c <= 0x42F)
+        return c + 0x20;
+    return c;
+}
+
+} // namespace
+
+std::string smallLetters(std::string_view name)
+{
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t pos = 0; pos < name.size();) {
+        const std::size_t start = pos;
+        const char32_t c = nextCodePoint(name, pos);
+        if (c == 0xFFFD && !(pos - start == 3 && name.compare(start, 3, "\xEF\xBF\xBD") == 0))
+            out.append(name.substr(start, pos - start)); // malformed bytes are kept as they are
+        else
+            appendUtf8(out, smallLetter(c));
+    }
+    return out;
 }
 
 namespace {
@@ -110,8 +168,9 @@ bool entryExists(int folder, const std::string& name)
     return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-// The name of the first entry of the folder, in the order the folder lists
-// them, whose upper-cased name is `wanted`; empty when there is none.
+// Of the entries of the folder whose name in small letters is `wanted`, the
+// first in byte order, so that the same one is taken every time whatever
+// order the folder lists them in; empty when there is none.
 std::string entryNamedNoCase(int folder, const std::string& wanted)
 {
     const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -125,10 +184,8 @@ std::string entryNamedNoCase(int folder, const std::string& wanted)
     std::string found;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
-        if (name != "." && name != ".." && upperAscii(name) == wanted) {
+        if (name != "." && name != ".." && (found.empty() || name < found) && smallLetters(name) == wanted)
             found = name;
-            break;
-        }
     }
     ::closedir(dir);
     return found;
@@ -147,7 +204,7 @@ fs::path resolveBelow(const fs::path& folder, const std::vector<std::string>& pi
         if (current.isOpen()) {
             bool exists = piece == ".." || entryExists(current.fd(), piece);
             if (!exists) {
-                std::string found = entryNamedNoCase(current.fd(), upperAscii(piece));
+                std::string found = entryNamedNoCase(current.fd(), smallLetters(piece));
                 exists = !found.empty();
                 if (exists)
                     name = std::move(found);
@@ -184,11 +241,13 @@ fs::path resolveBelow(const fs::path& folder, const std::vector<std::string>& pi
             continue;
         }
         fs::path found;
-        const std::string wanted = upperAscii(piece);
+        std::string foundName;
+        const std::string wanted = smallLetters(piece);
         for (fs::directory_iterator it(result, ec), end; !ec && it != end; it.increment(ec)) {
-            if (upperAscii(utf8Name(it->path())) == wanted) {
+            const std::string name = utf8Name(it->path());
+            if ((found.empty() || name < foundName) && smallLetters(name) == wanted) {
                 found = it->path();
-                break;
+                foundName = name;
             }
         }
         reachable = !found.empty() && fs::is_directory(found, ec);
@@ -206,6 +265,41 @@ std::filesystem::path resolveBookPath(const std::filesystem::path& folder, std::
     if (utf8Length(relativePath) > kMaxBookPathLength)
         throw pathTooLongError(relativePath);
     return resolveBelow(folder, splitOn(replaceAll(relativePath, "/", "\\"), "\\"));
+}
+
+std::optional<std::filesystem::path> findBookFile(const std::filesystem::path& folder, std::string_view relativePath)
+{
+    if (utf8Length(relativePath) > kMaxBookPathLength)
+        return std::nullopt;
+    // ".." is settled on the text, so that it cannot climb above the folder.
+    std::vector<std::string> kept;
+    for (std::string& piece : splitOn(replaceAll(relativePath, "/", "\\"), "\\")) {
+        if (piece.empty() || piece == ".")
+            continue;
+        if (piece == "..") {
+            if (kept.empty())
+                return std::nullopt;
+            kept.pop_back();
+            continue;
+        }
+        kept.push_back(std::move(piece));
+    }
+    if (kept.empty())
+        return std::nullopt;
+    const fs::path found = resolveBelow(folder, kept);
+    std::error_code ec;
+    if (!fs::is_regular_file(found, ec))
+        return std::nullopt;
+    // A symbolic link on the way may lead out of the folder.
+    const fs::path realFolder = fs::canonical(folder, ec);
+    if (ec)
+        return std::nullopt;
+    const fs::path realFile = fs::canonical(found, ec);
+    if (ec)
+        return std::nullopt;
+    if (std::mismatch(realFolder.begin(), realFolder.end(), realFile.begin(), realFile.end()).first != realFolder.end())
+        return std::nullopt;
+    return found;
 }
 
 bool pathExists(const std::filesystem::path& path)

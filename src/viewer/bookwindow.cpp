@@ -17,10 +17,14 @@
 #include "viewer/objectnames.h"
 #include "viewer/settingsapplier.h"
 #include "viewer/shell.h"
+#include "viewer/booksearch.h"
+#include "viewer/findbar.h"
+#include "viewer/searchpanel.h"
 #include "viewer/webview.h"
 #include "viewer/windowactiontarget.h"
 
 #include <QAction>
+#include <QVBoxLayout>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -91,9 +95,18 @@ void BookWindow::createParts()
         Dialogs::guarded(this, [&] { pressButton(button); });
     });
 
-    m_webView = new WebView(this);
+    auto* centre = new QWidget;
+    auto* centreLayout = new QVBoxLayout(centre);
+    centreLayout->setContentsMargins(0, 0, 0, 0);
+    centreLayout->setSpacing(0);
+    m_webView = new WebView(centre);
     m_webView->setObjectName(QLatin1String(objectname::webView));
-    setCentralWidget(m_webView);
+    centreLayout->addWidget(m_webView, 1);
+    m_findBar = new FindBar(m_webView, centre);
+    centreLayout->addWidget(m_findBar);
+    setCentralWidget(centre);
+    createKeys();
+    m_webView->setBookFolder(bookFolder());
     connect(m_webView, &WebView::navigationRequested, this, &BookWindow::handleNavigationRequest, Qt::DirectConnection);
     connect(m_webView, &WebView::loadFinished, this, [this](const QUrl& url) {
         Dialogs::guarded(this, [&] { handleLoadFinished(url); });
@@ -140,6 +153,91 @@ void BookWindow::createParts()
     auto printAsTheButton = [this] { Dialogs::guarded(this, [this] { print(); }); };
     connect(m_inputFilter, &InputFilter::printRequested, this, printAsTheButton, Qt::QueuedConnection);
     connect(m_webView, &WebView::printRequested, this, printAsTheButton, Qt::QueuedConnection);
+}
+
+namespace {
+
+// The zoom steps that Ctrl+plus and Ctrl+minus go through.
+constexpr double kZoomSteps[] = {0.25, 0.33, 0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0, 4.0, 5.0};
+
+} // namespace
+
+void BookWindow::createKeys()
+{
+    // On the window, not on the tool bar, so that they work when the book
+    // hides the bar. Keys the input filter keeps from the page are not
+    // among them.
+    const auto addKey = [this](const char* name, const QList<QKeySequence>& keys, auto handler) {
+        auto* action = new QAction(this);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, handler] { Dialogs::guarded(this, [&] { handler(); }); });
+        addAction(action);
+    };
+    addKey("keyBack", {QKeySequence(Qt::ALT | Qt::Key_Left)}, [this] { goBack(); });
+    addKey("keyForward", {QKeySequence(Qt::ALT | Qt::Key_Right)}, [this] { goForward(); });
+    addKey("keyReload", {QKeySequence(Qt::Key_F5)}, [this] { reload(); });
+    addKey("keyEscape", {QKeySequence(Qt::Key_Escape)}, [this] {
+        if (m_findBar->isVisible())
+            m_findBar->close();
+        else
+            stop();
+    });
+    addKey("keyFind", {QKeySequence(Qt::CTRL | Qt::Key_F)}, [this] { m_findBar->open(); });
+    addKey("keySearchBook", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)}, [this] { openSearch(); });
+    connect(m_findBar, &FindBar::searchBookRequested, this, [this](const QString& text) { openSearch(text); });
+    addKey("keyZoomIn", {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}, [this] { zoomIn(); });
+    addKey("keyZoomOut", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [this] { zoomOut(); });
+    addKey("keyZoomReset", {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { m_webView->setZoomFactor(1.0); });
+}
+
+void BookWindow::openSearch(const QString& query)
+{
+    if (!m_search) {
+        m_search = new BookSearch(bookFolder(), this);
+        connect(m_search, &BookSearch::progress, m_progress, &Gauge::setProgress);
+        connect(m_search, &BookSearch::ready, m_progress, [this] { m_progress->setProgress(0); });
+        m_searchPanel = new SearchPanel(m_search, this);
+        connect(m_searchPanel, &SearchPanel::hitChosen, this, &BookWindow::openSearchHit);
+    }
+    m_searchPanel->open(query);
+}
+
+void BookWindow::openSearchHit(const QString& path, const QString& matchWord)
+{
+    // Once the page is there, the hit is highlighted as the find bar does.
+    disconnect(m_hitHighlight);
+    m_hitHighlight = connect(m_webView, &WebView::loadFinished, this, [this, matchWord](const QUrl&, bool ok) {
+        disconnect(m_hitHighlight);
+        if (!ok || matchWord.isEmpty())
+            return;
+        m_findBar->open();
+        m_findBar->findText(matchWord);
+    });
+    m_webView->navigate(QUrl::fromLocalFile(bookFolder() + path));
+}
+
+void BookWindow::zoomIn()
+{
+    const double now = m_webView->zoomFactor();
+    for (double step : kZoomSteps) {
+        if (step > now + 0.001) {
+            m_webView->setZoomFactor(step);
+            return;
+        }
+    }
+}
+
+void BookWindow::zoomOut()
+{
+    const double now = m_webView->zoomFactor();
+    for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it) {
+        if (*it < now - 0.001) {
+            m_webView->setZoomFactor(*it);
+            return;
+        }
+    }
 }
 
 QString BookWindow::bookFolder() const

@@ -15,6 +15,9 @@
 class AboutBox;
 class BookMenuBar;
 class BookToolBar;
+class BookSearch;
+class FindBar;
+class SearchPanel;
 class FormAnimation;
 class Gauge;
 class GradientCaption;
@@ -101,6 +104,18 @@ public:
     void print();
     void exit();
     void showAbout();
+    // One zoom step in or out (Ctrl+plus, Ctrl+minus).
+    void zoomIn();
+    void zoomOut();
+    FindBar* findBar() const { return m_findBar; }
+    // Opens the panel that searches every page of the book, searching for
+    // `query` when it is not empty; the index is built on first use.
+    void openSearch(const QString& query = {});
+    // Opens a page found by the search and highlights `matchWord` on it.
+    void openSearchHit(const QString& path, const QString& matchWord);
+    // Null before the first search.
+    BookSearch* bookSearch() const { return m_search; }
+    SearchPanel* searchPanel() const { return m_searchPanel; }
 
     // What the window does on the web view's signals.
     void handleNavigationRequest(const QUrl& url, bool isMainFrame, bool* cancel);
@@ -119,6 +134,7 @@ private:
     friend class SettingsApplier;
 
     void createParts();
+    void createKeys();
     void startUp();
     void requestQuit();
     // Whether the page shown in the main frame is a file of the book.
@@ -133,6 +149,10 @@ private:
     BookMenuBar* m_menuBar = nullptr;
     BookToolBar* m_toolBar = nullptr;
     WebView* m_webView = nullptr;
+    FindBar* m_findBar = nullptr;
+    BookSearch* m_search = nullptr;
+    SearchPanel* m_searchPanel = nullptr;
+    QMetaObject::Connection m_hitHighlight;
     QStatusBar* m_statusBar = nullptr;
     Gauge* m_progress = nullptr;
     QLabel* m_titlePanel = nullptr;

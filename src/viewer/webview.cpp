@@ -1,6 +1,7 @@
 #include "viewer/webview.h"
 
 #include "core/errors.h"
+#include "viewer/booklinks.h"
 #include "viewer/dialogs.h"
 
 #include <QAction>
@@ -8,15 +9,18 @@
 #include <QGuiApplication>
 #include <QPaintEngine>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QVBoxLayout>
+#include <QWebEngineFindTextResult>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
@@ -34,6 +38,19 @@ public:
     void requestStarted(QWebEngineUrlRequestJob* job) override
     {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    }
+};
+
+// Sends a request for a missing file of the book to the file whose name
+// differs only in letter case (bookLinkRedirect).
+class BookLinkInterceptor : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    QString bookFolder;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        if (const std::optional<QUrl> target = bookLinkRedirect(info.requestUrl(), bookFolder))
+            info.redirect(*target);
     }
 };
 
@@ -81,6 +98,8 @@ WebView::WebView(QWidget* parent)
     QWebEngineProfile* profile = page->profile();
     if (!profile->urlSchemeHandler(kActionScheme))
         profile->installUrlSchemeHandler(kActionScheme, new ActionSchemeHandler(profile));
+    m_bookLinks = new BookLinkInterceptor(page);
+    page->setUrlRequestInterceptor(m_bookLinks);
 
     // The gauge empties whenever a load ends; only a load that showed a
     // document (the page, or the engine's error page) completes one.
@@ -105,6 +124,31 @@ WebView::WebView(QWidget* parent)
 }
 
 WebView::~WebView() = default;
+
+void WebView::setBookFolder(const QString& folder)
+{
+    static_cast<BookLinkInterceptor*>(m_bookLinks)->bookFolder = folder;
+}
+
+void WebView::find(const QString& text, bool backward)
+{
+    const QWebEnginePage::FindFlags flags = backward ? QWebEnginePage::FindBackward : QWebEnginePage::FindFlags();
+    QPointer<WebView> self(this);
+    m_view->page()->findText(text, flags, [self, text](const QWebEngineFindTextResult& found) {
+        if (self)
+            emit self->findFinished(FindResult{text, found.activeMatch(), found.numberOfMatches()});
+    });
+}
+
+double WebView::zoomFactor() const
+{
+    return m_view->zoomFactor();
+}
+
+void WebView::setZoomFactor(double factor)
+{
+    m_view->setZoomFactor(factor);
+}
 
 void WebView::navigate(const QUrl& url)
 {

@@ -11,7 +11,17 @@
 
 class QPrinter;
 class QVariant;
+class QWebEngineUrlRequestInterceptor;
 class QWebEngineView;
+
+// What a search on the page found: `activeMatch` is the match that is
+// selected (from 1; 0 when there is none) of `matchCount`.
+struct FindResult {
+    QString text;
+    int activeMatch = 0;
+    int matchCount = 0;
+};
+Q_DECLARE_METATYPE(FindResult)
 
 class WebView : public QWidget {
     Q_OBJECT
@@ -23,11 +33,25 @@ public:
     // the application object exists.
     static void registerSchemes();
 
+    // The folder whose files links may name in another letter case or with
+    // backslashes (bookLinkRedirect); none until it is set.
+    void setBookFolder(const QString& folder);
+
     void navigate(const QUrl& url);
     void back();
     void forward();
     void reload();
     void stop();
+
+    // Looks for `text` on the page, forward from the selected match or
+    // backward, highlighting every match; findFinished reports the result.
+    // An empty text clears the highlights (and reports no match).
+    void find(const QString& text, bool backward = false);
+
+    // The page's zoom, 1.0 being 100 %; the engine keeps it between 0.25
+    // and 5.0.
+    double zoomFactor() const;
+    void setZoomFactor(double factor);
 
     // Document commands. Each throws palomith::Error when there is no page
     // or the engine fails.
@@ -81,6 +105,8 @@ signals:
     // The page asked to be printed (window.print()). Raised from inside the
     // engine's own dispatch: handle it queued.
     void printRequested();
+    // The engine answered a find().
+    void findFinished(const FindResult& result);
 
 private:
     class Page;
@@ -88,5 +114,6 @@ private:
     void requireDocument(const char* what) const;
 
     QWebEngineView* m_view;
+    QWebEngineUrlRequestInterceptor* m_bookLinks = nullptr;
     std::unique_ptr<QPrinter> m_printer;
 };

@@ -148,3 +148,75 @@ TEST(Paths, ResolveBookPathRefusesPathsBeyondTheLimit)
         }
     }
 }
+
+TEST(Paths, SmallLetters)
+{
+    struct Case {
+        const char* name;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"INSTALACAO.HTM", "instalacao.htm"},
+        {"INSTALA\xc3\x87\xc3\x83O.HTM", "instala\xc3\xa7\xc3\xa3o.htm"},           // Ç Ã
+        {"\xc3\x89L\xc3\x88VE \xc3\x97 \xc3\x9f", "\xc3\xa9l\xc3\xa8ve \xc3\x97 \xc3\x9f"}, // × and ß stay
+        {"\xc5\x81\xc3\x93D\xc5\xb9 \xc5\xb8", "\xc5\x82\xc3\xb3d\xc5\xba \xc3\xbf"}, // Ł Ó Ź Ÿ
+        {"\xce\x91\xce\x98\xce\x97\xce\x9d\xce\x86", "\xce\xb1\xce\xb8\xce\xb7\xce\xbd\xce\xac"}, // ΑΘΗΝΆ
+        {"\xd0\x9c\xd0\x9e\xd0\xa1\xd0\x9a\xd0\x92\xd0\x90 \xd0\x81", "\xd0\xbc\xd0\xbe\xd1\x81\xd0\xba\xd0\xb2\xd0\xb0 \xd1\x91"}, // МОСКВА Ё
+        {"a\xff\x80Z", "a\xff\x80z"},                                                  // malformed bytes kept
+        {"acao", "acao"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(smallLetters(c.name), c.expected) << c.name;
+}
+
+class FindBookFile : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        top = fs::temp_directory_path() / ("palomith-find-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        root = top / "book";
+        fs::create_directories(root / "capitulos");
+        fs::create_directories(top / "outside");
+        for (const char* name : {"capitulos/instala\xc3\xa7\xc3\xa3o.html", "capitulos/Figura.PNG",
+                                 "capitulos/figura.png", "capitulos/FIGURA.png", "index.htm"})
+            std::ofstream(root / name) << "x";
+        std::ofstream(top / "outside" / "secret.htm") << "x";
+        std::ofstream(top / "Outside.htm") << "x";
+        fs::create_directory_symlink(top / "outside", root / "escape");
+    }
+    void TearDown() override { fs::remove_all(top); }
+    fs::path top;
+    fs::path root;
+};
+
+TEST_F(FindBookFile, FindsFilesInsideTheBookOnly)
+{
+    struct Case {
+        const char* relative;
+        const char* expected; // below root; null when nothing is found
+    };
+    const Case cases[] = {
+        {"CAPITULOS/INSTALA\xc3\x87\xc3\x83O.HTML", "capitulos/instala\xc3\xa7\xc3\xa3o.html"},
+        {"capitulos\\Instala\xc3\xa7\xc3\xa3o.Html", "capitulos/instala\xc3\xa7\xc3\xa3o.html"},
+        {"Capitulos/./x/../Index.HTM", nullptr},          // "x/.." goes on the text: no capitulos/index.htm
+        {"capitulos/../INDEX.htm", "index.htm"},           // ".." inside the folder is fine
+        {"capitulos/instalacao.html", nullptr},            // an accent is more than letter case
+        {"capitulos/FIGURA.png", "capitulos/FIGURA.png"},  // the exact name first
+        {"capitulos/figura.PNG", "capitulos/FIGURA.png"},  // of several, the first in byte order
+        {"../Outside.htm", nullptr},
+        {"..\\outside\\secret.htm", nullptr},
+        {"capitulos/../../outside/SECRET.htm", nullptr},
+        {"escape/secret.htm", nullptr},                    // a link leading out of the folder
+        {"ESCAPE/SECRET.HTM", nullptr},
+        {"capitulos", nullptr},                            // a folder is no file
+        {"", nullptr},
+        {"capitulos/missing.html", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::optional<fs::path> found = findBookFile(root, c.relative);
+        if (c.expected)
+            EXPECT_EQ(found, std::optional<fs::path>(root / c.expected)) << c.relative;
+        else
+            EXPECT_FALSE(found) << c.relative << " gave " << found->string();
+    }
+}
