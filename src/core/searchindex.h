@@ -18,8 +18,8 @@
 // number of threads at once (a SearchIndex never changes after it is built).
 // The text is split into words like the pages; every word must occur in a
 // page for the page to be a hit, and a word matches any page word it begins
-// ("acao" finds "Ação" and "ação", "aco" finds "ações"), without regard to letter case and
-// accents. Hits come best first: pages with more query words in their title,
+// ("acao" finds "Ação", "aco" finds "ações"), without regard to letter case
+// and accents. Hits come best first: pages with more query words in their title,
 // then pages with more occurrences of the query words, then in path order.
 //
 // Highlighting on the page: `SearchHit::matchText` is the first match on the
