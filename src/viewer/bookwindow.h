@@ -18,6 +18,7 @@ class BookToolBar;
 class FormAnimation;
 class Gauge;
 class GradientCaption;
+class OuterGeometry;
 class QLabel;
 class QStatusBar;
 class QUrl;
@@ -74,6 +75,8 @@ public:
     BookToolBar* toolBar() const { return m_toolBar; }
     BookMenuBar* bookMenuBar() const { return m_menuBar; }
     GradientCaption* caption() const { return m_caption; }
+    // The window's outer size and place on the screen.
+    OuterGeometry* outerGeometry() const { return m_outerGeometry; }
     // What the action language works on.
     palomith::ActionTarget& actionTarget();
 
@@ -114,11 +117,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     friend class SettingsApplier;
 
     void createParts();
+    void handStateToNativeWindow();
     void startUp();
     void requestQuit();
     // Whether the page shown in the main frame is a file of the book.
@@ -130,6 +136,7 @@ private:
     bool m_quitRequested = false;
 
     GradientCaption* m_caption = nullptr;
+    OuterGeometry* m_outerGeometry = nullptr;
     BookMenuBar* m_menuBar = nullptr;
     BookToolBar* m_toolBar = nullptr;
     WebView* m_webView = nullptr;
