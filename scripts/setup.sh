@@ -16,6 +16,10 @@ case "${1:-}" in
       libgl1-mesa-dri libegl1 fonts-dejavu-core
       libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xauth x11-utils
+      # The window manager the GUI tests run under (scripts/with-wm.sh).
+      openbox
+      # Real pointer drags in the caption tests.
+      xdotool
       desktop-file-utils dpkg-dev
       # Qt's own translations (dialogs, the engine's context menu) for the
       # reader's language; the engine's locale files come with libqt6webengine6-data.

@@ -22,7 +22,10 @@ export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:---disable-gpu -
 
 run_ctest() { ctest --test-dir "$build" --output-on-failure --timeout 300 "$@"; }
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$(declare -f run_ctest); build='$build'; run_ctest $*"
+  # A window manager runs for the whole run, as on a reader's desktop: window
+  # state, size hints and frames are what it makes of them.
+  xvfb-run -a -s "-screen 0 1024x768x24" "$root/scripts/with-wm.sh" \
+    bash -c "$(declare -f run_ctest); build='$build'; run_ctest $*"
 else
   run_ctest "$@"
 fi

@@ -14,6 +14,7 @@
 #include "viewer/formanimation.h"
 #include "viewer/gauge.h"
 #include "viewer/gradientcaption.h"
+#include "viewer/windowgeometry.h"
 #include "viewer/objectnames.h"
 #include "viewer/settingsapplier.h"
 #include "viewer/shell.h"
@@ -33,6 +34,7 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <filesystem>
 
@@ -58,9 +60,8 @@ BookWindow::BookWindow(const QString& executablePath, QWidget* parent)
 {
     setObjectName(QLatin1String(objectname::window));
     setWindowTitle(QStringLiteral("Título"));
-    move(96, 55);
-    resize(650, 470);
     createParts();
+    m_outerGeometry->setOuterGeometry(QSize(650, 470), QPoint(96, 55));
 }
 
 BookWindow::~BookWindow() = default;
@@ -75,6 +76,7 @@ void BookWindow::createParts()
     m_caption = new GradientCaption(this);
     m_caption->setObjectName(QLatin1String(objectname::caption));
     m_caption->setFormCaption(windowTitle());
+    m_outerGeometry = new OuterGeometry(this, m_caption->sizeLock());
 
     m_menuBar = new BookMenuBar;
     connect(m_menuBar, &BookMenuBar::itemChosen, this, &BookWindow::runMenuItem);
@@ -510,4 +512,40 @@ void BookWindow::handleBackForwardChanged()
 {
     m_toolBar->action(Button::Back)->setEnabled(m_webView->canGoBack());
     m_toolBar->action(Button::Forward)->setEnabled(m_webView->canGoForward());
+}
+
+// Qt keeps the window state twice, in the widget and in its native window,
+// and a native window made again (new window flags, the web view's surface
+// taking over the window as it is first shown) starts normal. Hand the
+// widget's state to the native window before it is mapped, so that the
+// window manager maps it so.
+void BookWindow::handStateToNativeWindow()
+{
+    if (QWindow* handle = windowHandle()) {
+        const Qt::WindowStates wanted = windowState() & ~Qt::WindowActive;
+        if (handle->windowStates() != wanted)
+            handle->setWindowStates(wanted);
+    }
+}
+
+void BookWindow::showEvent(QShowEvent* event)
+{
+    handStateToNativeWindow();
+    QMainWindow::showEvent(event);
+}
+
+bool BookWindow::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::StatusTip:
+        // Hints are tooltips only: a status tip would replace the gauge and
+        // the title in the status bar while the pointer is over a button.
+        return true;
+    case QEvent::WinIdChange:
+        handStateToNativeWindow();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(event);
 }

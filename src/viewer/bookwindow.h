@@ -21,6 +21,7 @@ class SearchPanel;
 class FormAnimation;
 class Gauge;
 class GradientCaption;
+class OuterGeometry;
 class QLabel;
 class QStatusBar;
 class QUrl;
@@ -77,6 +78,8 @@ public:
     BookToolBar* toolBar() const { return m_toolBar; }
     BookMenuBar* bookMenuBar() const { return m_menuBar; }
     GradientCaption* caption() const { return m_caption; }
+    // The window's outer size and place on the screen.
+    OuterGeometry* outerGeometry() const { return m_outerGeometry; }
     // What the action language works on.
     palomith::ActionTarget& actionTarget();
 
@@ -129,12 +132,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     friend class SettingsApplier;
 
     void createParts();
     void createKeys();
+    void handStateToNativeWindow();
     void startUp();
     void requestQuit();
     // Whether the page shown in the main frame is a file of the book.
@@ -146,6 +152,7 @@ private:
     bool m_quitRequested = false;
 
     GradientCaption* m_caption = nullptr;
+    OuterGeometry* m_outerGeometry = nullptr;
     BookMenuBar* m_menuBar = nullptr;
     BookToolBar* m_toolBar = nullptr;
     WebView* m_webView = nullptr;

@@ -1,5 +1,7 @@
 #include "viewer/gradientcaption.h"
 
+#include "viewer/windowgeometry.h"
+
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
@@ -194,6 +196,8 @@ GradientCaption::GradientCaption(QWidget* window)
     m_captionFont = window->font();
     m_captionFont.setBold(true);
 
+    m_sizeLock = new SizeLock(window);
+
     m_bar = new GradientCaptionBar(this, window);
     m_bar->setObjectName(QStringLiteral("gradiente_bar"));
     m_bar->hide();
@@ -216,6 +220,11 @@ GradientCaption::~GradientCaption()
 QWidget* GradientCaption::bar() const
 {
     return m_bar;
+}
+
+SizeLock* GradientCaption::sizeLock() const
+{
+    return m_sizeLock;
 }
 
 void GradientCaption::setBorderStyle(BorderStyle style)
@@ -337,6 +346,10 @@ void GradientCaption::applyFrame()
             w->resize(geometry.size());
         if (w->windowState() != state)
             w->setWindowState(state);
+        // The new native window starts normal while the widget keeps its
+        // state: hand it over, or the window manager maps it normal.
+        if (QWindow* handle = w->windowHandle())
+            handle->setWindowStates(state & ~Qt::WindowActive);
         if (visible)
             w->show();
         m_applyingFrame = false;
@@ -362,29 +375,13 @@ void GradientCaption::hookWindowHandle()
         m_handle->installEventFilter(this);
 }
 
-// A Single or None border is not resizable by the user. The only way to tell
-// the window system is through the size hints of the native window; the
-// widget's own limits stay free so that the program can still resize it.
-// Maximised or full screen, the hints are released so the window can fill
-// the screen.
+// A Single or None border is not resizable by the user. The lock is kept in
+// the window's own minimum and maximum size (see SizeLock), which is what
+// the window manager is told; it is released while maximised.
 void GradientCaption::syncSizeLock()
 {
-    if (!m_window || !m_handle)
-        return;
-    const bool lock = m_borderStyle != BorderStyle::Sizeable
-        && !(m_window->windowState() & kNotNormal);
-    if (lock)
-        setSizeHints(m_window->size(), m_window->size());
-    else
-        setSizeHints(m_window->minimumSize(), m_window->maximumSize());
-}
-
-void GradientCaption::setSizeHints(const QSize& minimum, const QSize& maximum)
-{
-    if (m_handle->minimumSize() != minimum)
-        m_handle->setMinimumSize(minimum);
-    if (m_handle->maximumSize() != maximum)
-        m_handle->setMaximumSize(maximum);
+    if (m_window && m_sizeLock)
+        m_sizeLock->setLocked(m_borderStyle != BorderStyle::Sizeable);
 }
 
 void GradientCaption::toggleMaximized()
@@ -395,10 +392,10 @@ void GradientCaption::toggleMaximized()
         m_window->showNormal();
         return;
     }
-    // Release the size hints before asking, or the window system may
-    // refuse to grow a fixed-size window.
-    if (m_handle)
-        setSizeHints(m_window->minimumSize(), m_window->maximumSize());
+    // Release the size lock before asking, or the window manager refuses
+    // to grow a fixed-size window.
+    if (m_sizeLock)
+        m_sizeLock->release();
     m_window->showMaximized();
 }
 

@@ -9,6 +9,7 @@
 
 class QToolButton;
 class QWindow;
+class SizeLock;
 
 class GradientCaption;
 
@@ -111,6 +112,10 @@ public:
     // Width of the zone along each edge that resizes a frameless window.
     static constexpr int kResizeMargin = 5;
 
+    // The size lock of a Single or None border; the program's own resizes
+    // of the window go through it.
+    SizeLock* sizeLock() const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -120,7 +125,6 @@ private:
     void applyFrame();
     void hookWindowHandle();
     void syncSizeLock();
-    void setSizeHints(const QSize& minimum, const QSize& maximum);
     bool handleWindowMouse(QEvent* event);
     void setEdgeCursor(Qt::Edges edges);
     void toggleMaximized();
@@ -128,6 +132,7 @@ private:
     QPointer<QWidget> m_window;
     QPointer<GradientCaptionBar> m_bar;
     QPointer<QWindow> m_handle;
+    QPointer<SizeLock> m_sizeLock;
 
     BorderStyle m_borderStyle = BorderStyle::Sizeable;
     bool m_systemMenu = true;

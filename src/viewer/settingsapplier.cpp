@@ -10,6 +10,7 @@
 #include "viewer/dialogs.h"
 #include "viewer/formanimation.h"
 #include "viewer/gradientcaption.h"
+#include "viewer/windowgeometry.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -21,10 +22,12 @@ using Button = palomith::ActionTarget::Button;
 
 namespace {
 
-QSize primaryScreenSize()
+// The part of the screen windows may take, as the program sees it (logical
+// pixels, panels left out).
+QSize availableScreenSize()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize(1024, 768);
+    return screen ? screen->availableGeometry().size() : QSize(1024, 768);
 }
 
 // Receives the caption font field by field, so that a failing field leaves
@@ -164,12 +167,15 @@ void SettingsApplier::applyCaptionFont()
 
 void SettingsApplier::applyWindowSize()
 {
-    // Width and height each on their own: a failing height keeps the width.
-    m_window.resize(intLine(L::window_width), m_window.height());
-    m_window.resize(m_window.width(), intLine(L::window_height));
-    const QSize screen = primaryScreenSize();
-    const palomith::Point p = palomith::centerOnScreen(screen.width(), screen.height(), m_window.width(), m_window.height());
-    m_window.move(p.x, p.y);
+    // Width and height are the outer size, frame included, each on their
+    // own: a failing height keeps the width. The window is centred and kept
+    // whole on the screen.
+    OuterGeometry* outer = m_window.m_outerGeometry;
+    const int width = intLine(L::window_width);
+    outer->setOuterGeometry(QSize(width, outer->outerSize().height()));
+    const int height = intLine(L::window_height);
+    outer->setOuterGeometry(QSize(width, height));
+    const QSize screen = availableScreenSize();
     // A window as large as the screen starts maximised.
     if (palomith::coversScreen(line(L::window_width), line(L::window_height), screen.width(), screen.height()))
         m_settings.replaceLine(L::start_maximized, "1");
@@ -196,6 +202,8 @@ void SettingsApplier::applyBorder()
     const bool minimize = boolLine(L::minimize_box_on);
     const bool maximize = boolLine(L::maximize_box_on);
     caption->setBorderIcons(systemMenu, minimize, maximize);
+    // Only a window the reader may resize has a size grip.
+    m_window.m_statusBar->setSizeGripEnabled(caption->borderStyle() == GradientCaption::BorderStyle::Sizeable);
 }
 
 void SettingsApplier::keepIndexPath()

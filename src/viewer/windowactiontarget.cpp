@@ -1,5 +1,8 @@
 #include "viewer/windowactiontarget.h"
 
+#include "viewer/gradientcaption.h"
+#include "viewer/windowgeometry.h"
+
 #include "core/cp1252.h"
 #include "core/paths.h"
 #include "viewer/bookmenubar.h"
@@ -43,6 +46,9 @@ void WindowActionTarget::closeMainWindow()
 
 void WindowActionTarget::maximizeWindow()
 {
+    // A fixed-size window is freed first: a window manager does not
+    // maximise a window whose minimum is its maximum.
+    m_window.caption()->sizeLock()->release();
     m_window.setWindowState((m_window.windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 }
 

@@ -492,11 +492,16 @@ void EndToEnd::demoBook()
     RunningBook book(project);
     QVERIFY2(book.process().waitForStarted(10000), qPrintable(book.process().errorString()));
     const QString title = QStringLiteral("Palomith — Livro de Demonstração");
-    QVERIFY2(waitUntil([&] { return !m_x.viewableWithTitle(title).isEmpty() || !book.running(); }, kStartTimeoutMs),
+    // Under a window manager the window may be mapped once, taken down while
+    // its frame changes and mapped again: wait for it to stand.
+    QList<XTopLevel> windows;
+    QVERIFY2(waitUntil([&] {
+                 windows = m_x.viewableWithTitle(title);
+                 return !windows.isEmpty() || !book.running();
+             }, kStartTimeoutMs),
              "the demo book's window did not open");
     QVERIFY2(book.running(), qPrintable(book.log()));
     // An error box would carry the book's title as well.
-    const QList<XTopLevel> windows = m_x.viewableWithTitle(title);
     QCOMPARE(windows.size(), 1);
     QCOMPARE(windows[0].geometry.size(), QSize(900, 640));
     // The index page's navigation band.

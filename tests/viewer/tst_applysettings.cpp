@@ -3,6 +3,7 @@
 // temporary menu file.
 
 #include "testsupport.h"
+#include "xclient.h"
 #include "viewer/booktoolbar.h"
 #include "viewer/bookmenubar.h"
 
@@ -313,9 +314,9 @@ void TestApplySettings::geometry_data()
     QTest::newRow("small window") << "300" << "200" << QSize(300, 200) << QPoint(362, 284);
     QTest::newRow("800x600") << "800" << "600" << QSize(800, 600) << QPoint(112, 84);
     QTest::newRow("odd sizes round toward zero") << "721" << "481" << QSize(721, 481) << QPoint(151, 143);
-    // Larger than the screen: negative, truncated toward zero (not floored).
-    QTest::newRow("wider than the screen") << "1101" << "700" << QSize(1101, 700) << QPoint(-38, 34);
-    QTest::newRow("taller than the screen") << "1001" << "901" << QSize(1001, 901) << QPoint(11, -66);
+    // Larger than the screen: shrunk to it, never off it.
+    QTest::newRow("wider than the screen") << "1101" << "700" << QSize(1024, 700) << QPoint(0, 34);
+    QTest::newRow("taller than the screen") << "1001" << "901" << QSize(1001, 768) << QPoint(11, 0);
     QTest::newRow("hexadecimal and blanks") << "$2D0" << " 0x1E0" << QSize(720, 480) << QPoint(152, 144);
 }
 
@@ -378,9 +379,18 @@ void TestApplySettings::windowState()
     // The normal geometry stays the configured one either way.
     QCOMPARE(w.normalGeometry().size(), QSize(720, 480));
 
+    // What the window manager made of it.
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QCOMPARE(w.isMaximized(), maximized);
+    x11::XClient x(w.winId());
+    x11::XWatch watch(w.winId());
+    QSignalSpy changed(&watch, &x11::XWatch::changed);
+    while (!(x.managed() && x.frameExtents() && x.maximized() == maximized && w.isMaximized() == maximized))
+        QVERIFY2(changed.wait(10000), qPrintable(QStringLiteral("managed %1, frame %2, state %3, widget %4")
+                                                     .arg(x.managed()).arg(x.frameExtents().has_value())
+                                                     .arg(x.netWmState().join(',')).arg(w.isMaximized())));
+    if (maximized)
+        QCOMPARE(x.outerGeometry(), x.rootGeometry());
 }
 
 void TestApplySettings::coversScreen_data()
@@ -447,12 +457,11 @@ void TestApplySettings::borderStyle()
 
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QCOMPARE(w.size(), QSize(720, 480));
-    QCOMPARE(w.pos(), QPoint(152, 144));
+    QCOMPARE(w.frameGeometry(), QRect(152, 144, 720, 480));
     // A fixed border is told to the window system through the size hints.
     QWindow* handle = w.windowHandle();
     QVERIFY(handle);
-    const bool locked = handle->minimumSize() == QSize(720, 480) && handle->maximumSize() == QSize(720, 480);
+    const bool locked = handle->minimumSize() == w.size() && handle->maximumSize() == w.size();
     QCOMPARE(locked, fixedSize);
 }
 
@@ -755,8 +764,7 @@ void TestApplySettings::openingEffect()
     QVERIFY(!testsupport::part<FormAnimation>(&w, objectname::openingEffect)->isPlaying());
     QVERIFY(w.mask().isEmpty());
     // The effect does not change where the window is, nor its size.
-    QCOMPARE(w.geometry().size(), QSize(720, 480));
-    QCOMPARE(w.pos(), QPoint(152, 144));
+    QCOMPARE(w.frameGeometry(), QRect(152, 144, 720, 480));
 
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));

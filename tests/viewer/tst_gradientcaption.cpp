@@ -1,4 +1,6 @@
 #include "viewer/gradientcaption.h"
+#include "viewer/windowgeometry.h"
+#include "xclient.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -7,6 +9,8 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
+#include <QProcess>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -14,6 +18,71 @@
 #include <memory>
 
 namespace {
+
+// Under a window manager a drag on the caption or an edge is handed to it
+// (a move or resize request), and it follows the real pointer: press, move
+// and release it through the X server. Without one our own handling
+// follows the synthetic events.
+bool windowManagerRuns()
+{
+    x11::XClient root(0);
+    return root.isOpen() && root.windowManagerRuns();
+}
+
+bool xdotool(const QStringList& arguments)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), arguments);
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Tells when the window has received a button press.
+class PressSpy : public QObject {
+public:
+    explicit PressSpy(QObject* target) { target->installEventFilter(this); }
+    bool pressed = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            pressed = true;
+        return false;
+    }
+};
+
+bool realDrag(QWidget* widget, QPoint from, QPoint to)
+{
+    const QPoint a = widget->mapToGlobal(from);
+    const QPoint b = widget->mapToGlobal(to);
+    const QPoint mid = (a + b) / 2;
+    auto n = [](int v) { return QString::number(v); };
+    // The window must have handled the press (and handed the drag to the
+    // window manager) before the pointer moves on.
+    PressSpy spy(widget->window()->windowHandle());
+    if (!xdotool({"mousemove", "--sync", n(a.x()), n(a.y()), "mousedown", "1"}))
+        return false;
+    while (!spy.pressed)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+    return xdotool({"mousemove", "--sync", n(mid.x()), n(mid.y()), "mousemove", "--sync", n(b.x()), n(b.y()),
+                    "mouseup", "1"});
+}
+
+// Waits on the window's configure notifications until `done` holds.
+bool waitForGeometry(QWidget* window, const std::function<bool()>& done)
+{
+    x11::XWatch watch(window->winId());
+    QSignalSpy changed(&watch, &x11::XWatch::changed);
+    while (!done()) {
+        QCoreApplication::processEvents();
+        if (done())
+            return true;
+        if (!changed.wait(10000))
+            return false;
+    }
+    return true;
+}
 
 const QColor kStart(200, 0, 0);
 const QColor kEnd(0, 0, 200);
@@ -315,9 +384,14 @@ void TestGradientCaption::draggingTheBarMovesTheWindow()
     const QSize size = w.window->size();
     const QPoint grip(60, w.bar()->height() / 2);
 
-    QTest::mousePress(w.bar(), Qt::LeftButton, {}, grip);
-    QTest::mouseMove(w.bar(), grip + QPoint(40, 25));
-    QTest::mouseRelease(w.bar(), Qt::LeftButton, {}, grip + QPoint(40, 25));
+    if (windowManagerRuns()) {
+        QVERIFY(realDrag(w.bar(), grip, grip + QPoint(40, 25)));
+        QVERIFY(waitForGeometry(w.window.get(), [&] { return w.window->pos() == start + QPoint(40, 25); }));
+    } else {
+        QTest::mousePress(w.bar(), Qt::LeftButton, {}, grip);
+        QTest::mouseMove(w.bar(), grip + QPoint(40, 25));
+        QTest::mouseRelease(w.bar(), Qt::LeftButton, {}, grip + QPoint(40, 25));
+    }
     QTRY_COMPARE(w.window->pos(), start + QPoint(40, 25));
     QCOMPARE(w.window->size(), size);
 }
@@ -352,8 +426,9 @@ void TestGradientCaption::borderStyle()
     QCOMPARE(w.frameless(), frameless);
     QCOMPARE(w.sizeLocked(), !resizable);
 
-    // The program can still size a fixed window; the lock follows.
-    w.window->resize(300, 200);
+    // The program can still size a fixed window, through its lock; the
+    // lock follows.
+    w.caption->sizeLock()->resize(QSize(300, 200));
     QTRY_COMPARE(w.window->size(), QSize(300, 200));
     QCOMPARE(w.sizeLocked(), !resizable);
 
@@ -412,9 +487,14 @@ void TestGradientCaption::edgeDragResizes()
         QVERIFY(!cursor);
     }
 
-    QTest::mousePress(w.handle(), Qt::LeftButton, {}, edge);
-    QTest::mouseMove(w.handle(), edge - QPoint(30, 0));
-    QTest::mouseRelease(w.handle(), Qt::LeftButton, {}, edge - QPoint(30, 0));
+    if (resizes && windowManagerRuns()) {
+        QVERIFY(realDrag(w.window.get(), edge, edge - QPoint(30, 0)));
+        QVERIFY(waitForGeometry(w.window.get(), [&] { return w.window->size() == size - QSize(30, 0); }));
+    } else {
+        QTest::mousePress(w.handle(), Qt::LeftButton, {}, edge);
+        QTest::mouseMove(w.handle(), edge - QPoint(30, 0));
+        QTest::mouseRelease(w.handle(), Qt::LeftButton, {}, edge - QPoint(30, 0));
+    }
     if (resizes) {
         QTRY_COMPARE(w.window->size(), size - QSize(30, 0));
     } else {

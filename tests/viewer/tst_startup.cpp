@@ -45,8 +45,9 @@ QList<XWindow> windowsOf(qint64 pid)
     static const QRegularExpression row(QString::fromUtf8(
         R"re(^\s*(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+([-+]\d+)([-+]\d+)\s*$)re"));
     QList<XWindow> out;
-    // Only the root's own children: the top-level windows.
-    const QStringList lines = run(QStringLiteral("xwininfo"), {"-root", "-children"}).split('\n');
+    // The whole tree: a window manager puts the program's window inside a
+    // frame of its own.
+    const QStringList lines = run(QStringLiteral("xwininfo"), {"-root", "-tree"}).split('\n');
     for (const QString& line : lines) {
         const QRegularExpressionMatch m = row.match(line);
         if (!m.hasMatch())
@@ -60,6 +61,11 @@ QList<XWindow> windowsOf(qint64 pid)
         if (!p.hasMatch() || p.captured(1).toLongLong() != pid)
             continue;
         w.viewable = run(QStringLiteral("xwininfo"), {"-id", w.id}).contains(QStringLiteral("Map State: IsViewable"));
+        // The outer geometry takes in the frame the window manager drew.
+        const QRegularExpressionMatch e = QRegularExpression(QString::fromUtf8(R"(= (\d+), (\d+), (\d+), (\d+))"))
+                                              .match(run(QStringLiteral("xprop"), {"-id", w.id, "_NET_FRAME_EXTENTS"}));
+        if (e.hasMatch())
+            w.geometry.adjust(-e.captured(1).toInt(), -e.captured(3).toInt(), e.captured(2).toInt(), e.captured(4).toInt());
         out.append(w);
     }
     return out;

@@ -1,0 +1,160 @@
+#include "viewer/windowgeometry.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+constexpr Qt::WindowStates kNotNormal = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+
+} // namespace
+
+// --- SizeLock -----------------------------------------------------------------
+
+SizeLock::SizeLock(QWidget* window)
+    : QObject(window)
+    , m_window(window)
+{
+    window->installEventFilter(this);
+}
+
+void SizeLock::setLocked(bool locked)
+{
+    if (!m_window)
+        return;
+    if (locked && !m_locked) {
+        m_size = (m_window->windowState() & kNotNormal) && m_window->normalGeometry().isValid()
+            ? m_window->normalGeometry().size()
+            : m_window->size();
+    }
+    m_locked = locked;
+    apply();
+}
+
+void SizeLock::resize(const QSize& size)
+{
+    if (!m_window)
+        return;
+    if (m_locked)
+        m_size = size;
+    if (m_locked && !(m_window->windowState() & kNotNormal))
+        m_window->setFixedSize(size);
+    else
+        m_window->resize(size);
+}
+
+void SizeLock::release()
+{
+    if (!m_window)
+        return;
+    // A minimum of 0x0 drops the explicit minimum: the layout's comes back.
+    m_window->setMinimumSize(0, 0);
+    m_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void SizeLock::apply()
+{
+    if (!m_window)
+        return;
+    if (m_locked && !(m_window->windowState() & kNotNormal)) {
+        if (m_window->minimumSize() != m_size || m_window->maximumSize() != m_size)
+            m_window->setFixedSize(m_size);
+    } else if (m_window->minimumSize() != QSize(0, 0) || m_window->maximumSize() != QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) {
+        release();
+    }
+}
+
+bool SizeLock::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && event->type() == QEvent::WindowStateChange && m_locked)
+        apply();
+    return false;
+}
+
+// --- placement ------------------------------------------------------------------
+
+QRect placeOnScreen(const QRect& available, QSize outer, std::optional<QPoint> topLeft)
+{
+    outer = outer.boundedTo(available.size());
+    QPoint at;
+    if (topLeft) {
+        at.setX(qBound(available.left(), topLeft->x(), available.left() + available.width() - outer.width()));
+        at.setY(qBound(available.top(), topLeft->y(), available.top() + available.height() - outer.height()));
+    } else {
+        at = QPoint(available.x() + (available.width() - outer.width()) / 2,
+                    available.y() + (available.height() - outer.height()) / 2);
+    }
+    return QRect(at, outer);
+}
+
+// --- OuterGeometry ----------------------------------------------------------------
+
+OuterGeometry::OuterGeometry(QWidget* window, SizeLock* lock)
+    : QObject(window)
+    , m_window(window)
+    , m_lock(lock)
+{
+    window->installEventFilter(this);
+}
+
+void OuterGeometry::setOuterGeometry(const QSize& outer, std::optional<QPoint> topLeft)
+{
+    m_outer = outer;
+    m_topLeft = topLeft;
+    QMargins frame;
+    if (m_window->isVisible() && m_window->windowHandle())
+        frame = m_window->windowHandle()->frameMargins();
+    place(frame);
+    // Placed for good once the frame is known.
+    m_pending = !m_window->isVisible();
+    watchHandle();
+}
+
+void OuterGeometry::place(const QMargins& frame)
+{
+    const QScreen* screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), m_outer);
+    const QRect outer = placeOnScreen(available, m_outer, m_topLeft);
+    const QSize inner = outer.size().shrunkBy(frame).expandedTo(QSize(1, 1));
+    if (m_lock)
+        m_lock->resize(inner);
+    else
+        m_window->resize(inner);
+    // A top-level's position is its frame's.
+    m_window->move(outer.topLeft());
+}
+
+void OuterGeometry::watchHandle()
+{
+    QWindow* handle = m_window ? m_window->windowHandle() : nullptr;
+    if (handle == m_handle)
+        return;
+    if (m_handle)
+        m_handle->removeEventFilter(this);
+    m_handle = handle;
+    if (handle)
+        handle->installEventFilter(this);
+}
+
+bool OuterGeometry::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window) {
+        // New window flags make a new native window.
+        if (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show)
+            watchHandle();
+        return false;
+    }
+    auto* handle = qobject_cast<QWindow*>(watched);
+    if (handle && handle == m_handle && event->type() == QEvent::Expose && handle->isExposed() && m_pending) {
+        m_pending = false;
+        if (m_window && !(m_window->windowState() & kNotNormal)) {
+            const QMargins frame = handle->frameMargins();
+            if (!frame.isNull())
+                place(frame);
+        }
+        emit placed();
+    }
+    return false;
+}

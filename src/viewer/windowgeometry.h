@@ -1,0 +1,88 @@
+#pragma once
+// How a top-level window keeps its size, state and place when a window
+// manager has a say in them.
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QWidget>
+
+#include <optional>
+
+// Keeps a top-level window's size fixed for the user while it is normal.
+// The lock lives in the widget's own minimum and maximum size: Qt copies
+// those into the native window's size hints on every change, and the layout
+// never lowers an explicit minimum, so a menu bar or a page that asks for
+// more room later cannot undo it. Maximised or full screen the window is
+// free, and it comes back to the locked size when normal again.
+class SizeLock : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SizeLock(QWidget* window);
+
+    // Locks at the window's normal size, or unlocks.
+    void setLocked(bool locked);
+    bool isLocked() const { return m_locked; }
+    QSize lockedSize() const { return m_size; }
+
+    // The program's own resize: a plain resize() is clamped by the lock.
+    void resize(const QSize& size);
+
+    // Frees the window's size until its state next changes. Call before
+    // asking for a maximised window: a window manager will not maximise a
+    // window whose minimum equals its maximum.
+    void release();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void apply();
+
+    QPointer<QWidget> m_window;
+    bool m_locked = false;
+    QSize m_size;
+};
+
+// The outer rectangle (frame included) a window of outer size `outer` takes
+// in `available`: no larger than it, and moved just enough to lie inside it.
+// Without `topLeft` the window is centred. Logical pixels throughout.
+QRect placeOnScreen(const QRect& available, QSize outer, std::optional<QPoint> topLeft = std::nullopt);
+
+// Gives a top-level window an outer size (frame included) and a place on its
+// screen's available area. Before the window is shown the frame is unknown
+// and the window is placed as if it had none; at the first expose of its
+// native window (a window manager publishes the frame before it maps the
+// window) it is placed again with the frame taken off the client size.
+class OuterGeometry : public QObject {
+    Q_OBJECT
+
+public:
+    // `lock` (may be null) receives the program's resizes of a fixed window.
+    OuterGeometry(QWidget* window, SizeLock* lock);
+
+    // Centred when `topLeft` is not given.
+    void setOuterGeometry(const QSize& outer, std::optional<QPoint> topLeft = std::nullopt);
+    QSize outerSize() const { return m_outer; }
+
+signals:
+    // The window has its final place (emitted at the first expose).
+    void placed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void place(const QMargins& frame);
+    void watchHandle();
+
+    QPointer<QWidget> m_window;
+    QPointer<SizeLock> m_lock;
+    QPointer<QObject> m_handle;
+    QSize m_outer;
+    std::optional<QPoint> m_topLeft;
+    bool m_pending = false;
+};
