@@ -381,7 +381,8 @@ void EndToEnd::bookShowsIndexPage()
     QVERIFY2(book.running(), qPrintable(book.log()));
     QList<XTopLevel> windows = m_x.viewableWithTitle(title);
     QCOMPARE(windows.size(), 1);
-    QCOMPARE(windows[0].geometry.size(), size);
+    // Width and height from the settings are the outer size, frame included.
+    QCOMPARE(windows[0].outerSize(), size);
 
     const QRect area = windows[0].geometry;
     QVERIFY2(waitUntil([&] { return shareOfColour(area, colour) >= 0.5; }, kStartTimeoutMs),

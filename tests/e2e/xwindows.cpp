@@ -41,6 +41,20 @@ std::uint32_t XDisplay::atom(const char* name)
     return result;
 }
 
+QMargins XDisplay::frameOf(std::uint32_t window)
+{
+    const std::uint32_t extents = atom("_NET_FRAME_EXTENTS");
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+    QMargins frame;
+    if (reply && xcb_get_property_value_length(reply) == 16) {
+        const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        frame = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3])); // left, top, right, bottom
+    }
+    std::free(reply);
+    return frame;
+}
+
 QString XDisplay::titleOf(std::uint32_t window)
 {
     // The UTF-8 name that Qt sets, else the old Latin-1 one.
@@ -89,6 +103,7 @@ void XDisplay::collect(std::uint32_t window, QList<XTopLevel>& out)
                 w.geometry = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
             std::free(geometry);
             std::free(origin);
+            w.frame = frameOf(child);
             out.append(w);
         }
         collect(child, out);

@@ -3,6 +3,7 @@
 // them: what the end-to-end tests check a started book against.
 
 #include <QList>
+#include <QMargins>
 #include <QRect>
 #include <QString>
 
@@ -14,7 +15,12 @@ struct XTopLevel {
     std::uint32_t id = 0;
     QString title;
     QRect geometry; // in root (screen) coordinates
+    // The window manager's frame around it (_NET_FRAME_EXTENTS), empty
+    // without one: the window's outer size is the geometry plus the frame.
+    QMargins frame;
     bool viewable = false;
+
+    QSize outerSize() const { return geometry.marginsAdded(frame).size(); }
 };
 
 class XDisplay {
@@ -41,6 +47,7 @@ private:
     std::uint32_t atom(const char* name);
     void collect(std::uint32_t window, QList<XTopLevel>& out);
     QString titleOf(std::uint32_t window);
+    QMargins frameOf(std::uint32_t window);
 
     xcb_connection_t* m_connection = nullptr;
     std::uint32_t m_root = 0;
