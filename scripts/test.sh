@@ -7,13 +7,14 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/build.sh"
 build="${PALOMITH_BUILD_DIR:-$root/build}"
 
-# The core's tests once more under AddressSanitizer and UBSan, in a core-only
-# build of their own (no Qt); any finding fails the run.
+# The Qt-free tests (the core's and the authors' tool's) once more under
+# AddressSanitizer and UBSan, in a core-only build of their own; any finding
+# fails the run.
 asan="${PALOMITH_ASAN_BUILD_DIR:-$root/build-asan}"
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPALOMITH_CORE_ONLY=ON -DPALOMITH_BUILD_BENCHMARKS=OFF \
   -DPALOMITH_CORE_TESTS_ONE_PROCESS=ON -DCMAKE_CXX_FLAGS="-O1 $sanitize" -DCMAKE_EXE_LINKER_FLAGS="$sanitize" >/dev/null
-cmake --build "$asan" --target core_tests --parallel "$(nproc)"
+cmake --build "$asan" --parallel "$(nproc)"
 ctest --test-dir "$asan" --output-on-failure
 
 # The web engine refuses to start as root with its sandbox on.
