@@ -3,6 +3,7 @@
 // offers only what the viewer does with them. Nothing else in the program
 // includes the engine's headers.
 
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 
@@ -10,6 +11,7 @@
 #include <memory>
 
 class QPrinter;
+class QWebEngineDownloadRequest;
 class QVariant;
 class QWebEngineView;
 
@@ -22,6 +24,14 @@ public:
     // The custom scheme that action addresses use; must be registered before
     // the application object exists.
     static void registerSchemes();
+
+    // The folders of the book's own pages (see BookFolder). Only documents
+    // inside them run command addresses, only they may be shown in frames
+    // among local files, and only they open in this view when asked for in
+    // a new window.
+    void setBookFolders(const QStringList& folders);
+    // Whether `url` is a page inside the book's folders.
+    bool isBookPage(const QUrl& url) const;
 
     void navigate(const QUrl& url);
     void back();
@@ -76,11 +86,32 @@ signals:
     // canGoBack() or canGoForward() may have changed.
     void backForwardChanged();
 
+    // A command address was asked for: by a link the reader clicked, or by
+    // a navigation of any frame (a command address carried inside another
+    // address, "page.htm?x=ACTION:...", is given as the carried text).
+    // `run` says whether the document that asked is a book page; only then
+    // does commandRequested follow, queued, outside the engine's own code.
+    void commandDecided(const QUrl& url, bool run);
+    void commandRequested(const QUrl& url);
+    // A web address asked for in a new window, for the reader's browser.
+    void externalUrlRequested(const QUrl& url);
+    // A download the reader agreed to save: bytes so far and in all (-1
+    // when unknown); then one of finished and failed.
+    void downloadProgress(qint64 received, qint64 total);
+    void downloadFinished(const QString& path);
+    void downloadFailed(const QString& message);
+
+public:
+    // The view's rules on commands, frames, new windows and downloads.
+    class Trust;
+
 private:
     class Page;
     void printWith(QPrinter* printer);
+    void offerDownload(QWebEngineDownloadRequest* download);
     void requireDocument(const char* what) const;
 
+    std::unique_ptr<Trust> m_trust;
     QWebEngineView* m_view;
     std::unique_ptr<QPrinter> m_printer;
 };

@@ -405,13 +405,14 @@ void TestBrowserEvents::pagesOutsideTheBookCannotRunCommands()
         evalJs(v.web(), "location.href=document.getElementById('a').getAttribute('href')");
     else
         v.click("a");
+    QSignalSpy decided(v.web(), &WebView::commandDecided);
     const bool seen = QTest::qWaitFor(
         [&] {
-            for (const auto& args : *v.navigations) {
-                if (args.at(0).toUrl().scheme() == QLatin1String("action"))
-                    return true;
+            for (const auto& args : decided) {
+                if (args.at(1).toBool())
+                    return true; // ran: fails below
             }
-            return !g_refusals.isEmpty();
+            return !decided.isEmpty() || !g_refusals.isEmpty();
         },
         kLoadTimeout);
     qInstallMessageHandler(g_previousHandler);
