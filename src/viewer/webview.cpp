@@ -6,7 +6,6 @@
 #include "viewer/bookfolder.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -237,27 +236,15 @@ protected:
     {
         // Command addresses go on to their handler, which decides from the
         // document that started the navigation.
-        if (isActionUrl(url)) {
-            // Let through to the handler, at a bounded rate: a page that
-            // fires command addresses in a loop would otherwise pile up
-            // navigations the engine holds back, and the page stops
-            // answering. Clicks on command links never come this way.
-            if (!m_window.isValid() || m_window.elapsed() > 1000) {
-                m_window.start();
-                m_inWindow = 0;
-            }
-            return ++m_inWindow <= kCommandNavigationsPerSecond;
-        }
+        if (isActionUrl(url))
+            return true;
         bool cancel = false;
         emit m_owner->navigationRequested(url, isMainFrame, &cancel);
         return !cancel;
     }
 
 private:
-    static constexpr int kCommandNavigationsPerSecond = 20;
     WebView* m_owner;
-    QElapsedTimer m_window;
-    int m_inWindow = 0;
 };
 
 void WebView::registerSchemes()
