@@ -224,9 +224,7 @@ void TestTrust::commandsOnlyFromBookDocuments()
         const QString executable = book.write(testsupport::defaultSettings());
         QVERIFY(link(book.folder(), outer.filePath("booklink")));
         const QString linked = outer.filePath("booklink/") + QFileInfo(executable).fileName();
-        v = std::make_unique<Viewer>(book);
-        // Restarted from the linked path.
-        v.reset();
+        // Started from the linked path.
         auto window = std::make_unique<testsupport::StartedWindow>(linked);
         QSignalSpy loads(window->webView(), &WebView::loadFinished);
         window->show();
@@ -396,9 +394,11 @@ void TestTrust::downloadSaved()
     QTemporaryDir target;
     const QString path = target.filePath("saved.zip");
     QList<Dialogs::Shown> shown;
+    QStringList suggested;
     Dialogs::setTestHandler([&](const Dialogs::Shown& s) {
         shown.append(s);
         if (auto* dialog = qobject_cast<QFileDialog*>(s.dialog)) {
+            suggested.append(dialog->selectedFiles().value(0));
             dialog->selectFile(path);
             return int(QDialog::Accepted);
         }
@@ -414,7 +414,8 @@ void TestTrust::downloadSaved()
         QSignalSpy& ended = broken ? failed : finished;
         QVERIFY(testsupport::waitForCount(ended, 1, 60000));
         QCOMPARE(shown.first().kind, Dialogs::Kind::SaveFile);
-        QCOMPARE(qobject_cast<QFileDialog*>(shown.first().dialog) != nullptr, true);
+        // The dialog was shown with the file's own name.
+        QVERIFY2(suggested.value(0).endsWith(QLatin1String("/archive.zip")), qPrintable(suggested.value(0)));
         QFile saved(path);
         if (!broken) {
             QCOMPARE(finished.first().first().toString(), path);
