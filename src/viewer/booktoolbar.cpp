@@ -8,7 +8,7 @@
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonEntry {
     palomith::ActionTarget::Button button;
     int picture; // index into the tool-bar pictures
     const char* hint;
@@ -18,7 +18,7 @@ using B = palomith::ActionTarget::Button;
 
 // In the order they stand on the bar; a separator follows Home and precedes
 // About.
-constexpr ButtonSpec kButtons[] = {
+constexpr ButtonEntry kButtons[] = {
     {B::Home, 0, "Página Principal"}, {B::Back, 1, "Voltar"},
     {B::Forward, 2, "Avançar"},       {B::Refresh, 3, "Atualizar"},
     {B::Stop, 4, "Parar"},            {B::SelectAll, 8, "Selecionar Tudo"},
@@ -44,14 +44,14 @@ BookToolBar::BookToolBar(QWidget* parent)
     setContextMenuPolicy(Qt::PreventContextMenu);
     setStyleSheet(QStringLiteral("QToolBar { border: none; border-bottom: 1px solid palette(mid); spacing: 0px; padding: 0px; }"));
 
-    for (const ButtonSpec& spec : kButtons) {
-        if (spec.button == B::About) {
+    for (const ButtonEntry& entry : kButtons) {
+        if (entry.button == B::About) {
             m_aboutSeparator = addSeparator();
             m_aboutSeparator->setObjectName(QLatin1String(objectname::aboutSeparator));
         }
-        const QString name = QLatin1String(objectname::button(spec.button));
-        const QString hint = QString::fromUtf8(spec.hint);
-        auto* action = new QAction(toolbarIcon(spec.picture), QString(), this);
+        const QString name = QLatin1String(objectname::button(entry.button));
+        const QString hint = QString::fromUtf8(entry.hint);
+        auto* action = new QAction(toolbarIcon(entry.picture), QString(), this);
         action->setObjectName(name);
         action->setToolTip(hint);
         action->setStatusTip(hint);
@@ -63,10 +63,10 @@ BookToolBar::BookToolBar(QWidget* parent)
             button->setAutoRaise(true);
             button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         }
-        const B which = spec.button;
+        const B which = entry.button;
         connect(action, &QAction::triggered, this, [this, which] { emit commandTriggered(which); });
-        m_actions[indexOf(spec.button)] = action;
-        if (spec.button == B::Home) {
+        m_actions[indexOf(entry.button)] = action;
+        if (entry.button == B::Home) {
             m_homeSeparator = addSeparator();
             m_homeSeparator->setObjectName(QLatin1String(objectname::homeSeparator));
         }
