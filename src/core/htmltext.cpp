@@ -1,6 +1,7 @@
 #include "core/htmltext.h"
 
 #include "core/cp1252.h"
+#include "core/text.h"
 #include "core/textfold.h"
 
 #include <algorithm>

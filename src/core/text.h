@@ -45,6 +45,9 @@ struct Utf8Sequence {
 // reading never skips a byte that could start the next character.
 Utf8Sequence decodeUtf8(std::string_view bytes);
 
+// Appends `cp` as UTF-8; a surrogate or a value beyond U+10FFFF becomes U+FFFD.
+void appendUtf8(std::string& out, char32_t cp);
+
 // Upper-cases the ASCII letters a to z; every other byte stays.
 std::string upperAscii(std::string_view text);
 

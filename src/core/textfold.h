@@ -15,9 +15,6 @@ namespace palomith {
 // walked in linear time.
 char32_t nextCodePoint(std::string_view text, std::size_t& pos);
 
-// Appends `cp` as UTF-8; a surrogate or a value beyond U+10FFFF becomes U+FFFD.
-void appendUtf8(std::string& out, char32_t cp);
-
 // True for the characters that make up words: ASCII letters and digits and
 // every character from U+0080 up except spaces, punctuation and symbols of
 // the Latin-1 Supplement and the General Punctuation block. Combining marks

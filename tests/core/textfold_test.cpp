@@ -1,3 +1,4 @@
+#include "core/text.h"
 #include "core/textfold.h"
 
 #include <gtest/gtest.h>
