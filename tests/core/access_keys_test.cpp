@@ -59,8 +59,9 @@ TEST(AccessKeys, EveryCaptionOfALevelGetsAKeyOfItsOwn)
         std::set<char> keys;
         for (std::size_t i = 0; i < out.size(); ++i) {
             EXPECT_EQ(withoutAccessMarks(out[i]), withoutAccessMarks(c.given[i]));
-            if (const char key = accessKey(out[i]); key != 0 && out[i] != c.given[i])
+            if (const char key = accessKey(out[i]); key != 0 && out[i] != c.given[i]) {
                 EXPECT_TRUE(keys.insert(key).second) << out[i];
+            }
         }
     }
 }
