@@ -113,6 +113,7 @@ WebView::WebView(QWidget* parent)
             emit loadFinished(info.url(), false);
     });
     connect(m_view, &QWebEngineView::titleChanged, this, &WebView::titleChanged);
+    connect(m_view, &QWebEngineView::urlChanged, this, &WebView::urlChanged);
     connect(m_view, &QWebEngineView::printRequested, this, &WebView::printRequested);
     connect(m_view, &QWebEngineView::loadProgress, this, &WebView::loadProgress);
 

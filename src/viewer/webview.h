@@ -100,6 +100,9 @@ signals:
     void loadEnded();
     void loadProgress(int percent);
     void titleChanged(const QString& title);
+    // The address shown in the main frame changed, also within the page
+    // (an anchor).
+    void urlChanged(const QUrl& url);
     // canGoBack() or canGoForward() may have changed.
     void backForwardChanged();
     // The page asked to be printed (window.print()). Raised from inside the

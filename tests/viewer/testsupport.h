@@ -10,6 +10,8 @@
 #include <QAction>
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QSignalSpy>
 #include <QUrl>
 #include <QVariant>
@@ -123,6 +125,37 @@ QVariant evaluate(WebView* view, const QString& script, int timeout = kEngineTim
 
 // Waits until `view` shows `url` and has finished loading it.
 bool waitForPage(WebView* view, const QUrl& url, int timeout = kEngineTimeout);
+
+// Runs the event loop until `done()` holds, checking it again each time
+// `sender` raises `signal`; false when the time limit passes first.
+template <typename Sender, typename Signal, typename Done>
+bool waitFor(const Sender* sender, Signal signal, Done done, int timeout = kEngineTimeout)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    const QMetaObject::Connection check = QObject::connect(sender, signal, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(check);
+    return done();
+}
+
+// Waits until the action (a tool-bar button, a menu item) is enabled or
+// disabled as asked.
+inline bool waitForEnabled(const QAction* action, bool enabled, int timeout = kEngineTimeout)
+{
+    return waitFor(action, &QAction::changed, [=] { return action->isEnabled() == enabled; }, timeout);
+}
+
+// Waits until the page's title is `title`.
+inline bool waitForTitle(WebView* view, const QString& title, int timeout = kEngineTimeout)
+{
+    return waitFor(view, &WebView::titleChanged, [=] { return view->title() == title; }, timeout);
+}
 
 // Waits until `spy` has recorded at least `count` signals.
 bool waitForCount(QSignalSpy& spy, int count, int timeout = kEngineTimeout);

@@ -16,12 +16,14 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <QWindow>
 
 #include <memory>
 
@@ -212,7 +214,7 @@ void TestActions::applicationMaximize()
     auto w = openBook(book, testsupport::defaultSettings());
     QVERIFY(!w->isMaximized());
     QVERIFY(run(*w, "APPLICATIONMAXIMIZE()"));
-    QTRY_VERIFY(w->isMaximized());
+    QVERIFY(testsupport::waitFor(w->windowHandle(), &QWindow::windowStateChanged, [&] { return w->isMaximized(); }));
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -246,7 +248,7 @@ void TestActions::loadHtml()
     DialogRecorder dialogs;
     auto w = openBook(book, lines);
     QVERIFY(run(*w, ("LOADHTML \"" + argument + "\"").constData()));
-    QTRY_COMPARE(w->webView()->url(), pageUrl(book, expected));
+    QVERIFY(testsupport::waitForPage(w->webView(), pageUrl(book, expected)));
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -285,7 +287,7 @@ void TestActions::backAndNextFollowTheButtonsState()
     const QUrl other = pageUrl(book, "data/other.htm");
     w->webView()->navigate(other);
     QVERIFY(waitForLoaded(*w, other));
-    QTRY_VERIFY(testsupport::button(w, Button::Back)->isEnabled());
+    QVERIFY(testsupport::waitForEnabled(testsupport::button(w, Button::Back), true));
 
     // The history allows a step back, but the button says no.
     testsupport::button(w, Button::Back)->setEnabled(false);
@@ -293,7 +295,7 @@ void TestActions::backAndNextFollowTheButtonsState()
     testsupport::button(w, Button::Back)->setEnabled(true);
     QVERIFY(run(*w, "webback()"));
     QVERIFY(waitForLoaded(*w, index));
-    QTRY_VERIFY(testsupport::button(w, Button::Forward)->isEnabled());
+    QVERIFY(testsupport::waitForEnabled(testsupport::button(w, Button::Forward), true));
 
     testsupport::button(w, Button::Forward)->setEnabled(false);
     QVERIFY(run(*w, "WEBNEXT()"));
@@ -317,7 +319,7 @@ void TestActions::pressedButtonsRunWhenDisabledOrHidden()
 
     QVERIFY(run(*w, "DISABLEBUTTONNAVIGATION \"BUTTON_HOME\"-@-WEBHOME()"));
     QVERIFY(!testsupport::button(w, Button::Home)->isEnabled());
-    QTRY_COMPARE(w->webView()->url(), pageUrl(book, "data/index.htm"));
+    QVERIFY(testsupport::waitForPage(w->webView(), pageUrl(book, "data/index.htm")));
 
     QVERIFY(run(*w, "HIDEBUTTONSNAVIGATIONS()-@-DISABLEBUTTONNAVIGATION \"BUTTON_ABOUT\"-@-SHOWFORMABOUT()"));
     QVERIFY(!w->toolBar()->isVisible());
@@ -596,7 +598,9 @@ void TestActions::executeOrOpenFileRunsABookScript()
 
     QVERIFY(run(*w, "EXECUTEOROPENFILE \"[Dir]bin\\args.sh\"==\"um \"dois tr\xeas\" a\\\"b ;rm -rf x $(id)\""));
     QFile out(book.pagePath("bin/args.txt"));
-    QTRY_VERIFY_WITH_TIMEOUT(out.exists(), 20000);
+    // The program writes its file under another name and renames it.
+    QFileSystemWatcher folder({book.pagePath("bin")});
+    QVERIFY(testsupport::waitFor(&folder, &QFileSystemWatcher::directoryChanged, [&] { return out.exists(); }));
     QVERIFY(out.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(out.readAll()),
              QStringLiteral("[um]\n[dois três]\n[a\"b]\n[;rm]\n[-rf]\n[x]\n[$(id)]\n"));

@@ -293,7 +293,7 @@ void TestApplySettings::fullSettingsApplied()
     QVERIFY(w.bookMenuBar()->actions().isEmpty());
 
     QVERIFY(!noPageRequested(w));
-    QTRY_COMPARE(w.webView()->url(), QUrl::fromLocalFile(s.book.pagePath("data/index.htm")));
+    QVERIFY(testsupport::waitForPage(w.webView(), QUrl::fromLocalFile(s.book.pagePath("data/index.htm"))));
 
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -867,9 +867,13 @@ void TestApplySettings::indexPageLookup()
     QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.isEmpty() ? "" : dialogs.shown.first().text));
     QVERIFY(!w.endedAtStart());
     const QUrl expected = QUrl::fromLocalFile(book.pagePath(onDisk));
-    QTRY_COMPARE(w.webView()->url().adjusted(QUrl::StripTrailingSlash), expected);
-    if (!folder)
-        QTRY_COMPARE(testsupport::part<QLabel>(&w, objectname::titlePanel)->text(), QStringLiteral("Índice"));
+    QVERIFY(testsupport::waitFor(w.webView(), &WebView::urlChanged,
+                                 [&] { return w.webView()->url().adjusted(QUrl::StripTrailingSlash) == expected; }));
+    if (!folder) {
+        auto* title = testsupport::part<QLabel>(&w, objectname::titlePanel);
+        QVERIFY(testsupport::waitFor(w.webView(), &WebView::titleChanged,
+                                     [&] { return title->text() == QStringLiteral("Índice"); }));
+    }
 }
 
 void TestApplySettings::indexPathWithoutFolder()

@@ -24,6 +24,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <memory>
@@ -75,13 +76,22 @@ private:
 };
 
 // The engine's own refusals, which it writes to the page's console log.
+class RefusalLog : public QObject {
+    Q_OBJECT
+signals:
+    void refused();
+};
 QStringList g_refusals;
+RefusalLog* g_refusalLog = nullptr;
 QtMessageHandler g_previousHandler = nullptr;
 
 void catchRefusals(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (message.contains(QLatin1String("Not allowed to load local resource")))
+    if (message.contains(QLatin1String("Not allowed to load local resource"))) {
         g_refusals.append(message);
+        if (g_refusalLog)
+            QMetaObject::invokeMethod(g_refusalLog, &RefusalLog::refused, Qt::QueuedConnection);
+    }
     if (g_previousHandler)
         g_previousHandler(type, context, message);
 }
@@ -113,9 +123,14 @@ struct Viewer {
     // (case-insensitive), then lets what it queued run.
     bool waitForFilter(const QString& prefix)
     {
+        return waitForFilterSeeing([&](const QString& url) { return url.startsWith(prefix, Qt::CaseInsensitive); });
+    }
+    template <typename Match>
+    bool waitForFilterSeeing(Match match)
+    {
         auto seen = [&] {
             for (const auto& args : *navigations) {
-                if (args.at(0).toUrl().toString().startsWith(prefix, Qt::CaseInsensitive))
+                if (match(args.at(0).toUrl().toString()))
                     return true;
             }
             return false;
@@ -125,6 +140,12 @@ struct Viewer {
             navigations->wait(static_cast<int>(deadline.remainingTime()));
         flushQueued();
         return seen();
+    }
+    // Waits until the filter has seen an address that holds "ACTION:"
+    // anywhere (letter case ignored), then lets the command it queued run.
+    bool waitForCommandLink()
+    {
+        return waitForFilterSeeing([](const QString& url) { return url.contains(QLatin1String("action:"), Qt::CaseInsensitive); });
     }
     // Waits until `url` is shown and its document has finished loading.
     bool waitForPage(const QUrl& url)
@@ -243,7 +264,8 @@ void TestBrowserEvents::commandLinkRunsAndIsCancelled()
 
     evalJs(v.web(), fromScript ? QStringLiteral("location.href=document.getElementById('a').getAttribute('href')")
                                : QStringLiteral("document.getElementById('a').click()"));
-    QTRY_COMPARE_WITH_TIMEOUT(dialogs.ofKind(Dialogs::Kind::Message).size(), 1, kLoadTimeout);
+    QVERIFY(v.waitForCommandLink());
+    QCOMPARE(dialogs.ofKind(Dialogs::Kind::Message).size(), 1);
     const Dialogs::Shown shown = dialogs.ofKind(Dialogs::Kind::Message).first();
     QCOMPARE(shown.caption, caption);
     QCOMPARE(shown.text, text);
@@ -274,7 +296,8 @@ void TestBrowserEvents::windows1252PageCommandLink()
     Viewer v(book);
     QVERIFY(v.waitForLoad());
     evalJs(v.web(), "document.getElementById('a').click()");
-    QTRY_COMPARE_WITH_TIMEOUT(dialogs.ofKind(Dialogs::Kind::Message).size(), 1, kLoadTimeout);
+    QVERIFY(v.waitForCommandLink());
+    QCOMPARE(dialogs.ofKind(Dialogs::Kind::Message).size(), 1);
     QCOMPARE(dialogs.shown.first().caption, QStringLiteral("Título"));
     QCOMPARE(dialogs.shown.first().text, QStringLiteral("Ação"));
 }
@@ -328,15 +351,18 @@ void TestBrowserEvents::lastUrlFollowsOrdinaryNavigation()
     QCOMPARE(lastUrl(), index);
 
     evalJs(v.web(), "document.getElementById('a').click()");
-    QTRY_VERIFY(v.window->statusBar()->isHidden());
+    QVERIFY(v.waitForCommandLink());
+    QVERIFY(v.window->statusBar()->isHidden());
     QCOMPARE(lastUrl(), index);
 
     v.click("p"); // a reader's click, so that Back may return to the index
     QVERIFY(v.waitForPage(QUrl(page2)));
     QCOMPARE(lastUrl(), page2);
 
+    v.navigations->clear();
     evalJs(v.web(), "document.getElementById('a').click()");
-    QTRY_VERIFY(!v.window->statusBar()->isHidden());
+    QVERIFY(v.waitForCommandLink());
+    QVERIFY(!v.window->statusBar()->isHidden());
     QCOMPARE(lastUrl(), page2);
     QCOMPARE(v.web()->url().toString(), page2);
 
@@ -396,15 +422,27 @@ void TestBrowserEvents::pagesOutsideTheBookCannotRunCommands()
         evalJs(v.web(), "location.href=document.getElementById('a').getAttribute('href')");
     else
         v.click("a");
-    const bool seen = QTest::qWaitFor(
-        [&] {
-            for (const auto& args : *v.navigations) {
-                if (args.at(0).toUrl().scheme() == QLatin1String("action"))
-                    return true;
-            }
-            return !g_refusals.isEmpty();
-        },
-        kLoadTimeout);
+    auto seenNow = [&] {
+        for (const auto& args : *v.navigations) {
+            if (args.at(0).toUrl().scheme() == QLatin1String("action"))
+                return true;
+        }
+        return !g_refusals.isEmpty();
+    };
+    RefusalLog refusals;
+    g_refusalLog = &refusals;
+    QEventLoop loop;
+    auto check = [&] {
+        if (seenNow())
+            loop.quit();
+    };
+    connect(v.web(), &WebView::navigationRequested, &loop, check);
+    connect(&refusals, &RefusalLog::refused, &loop, check);
+    QTimer::singleShot(kLoadTimeout, &loop, &QEventLoop::quit);
+    if (!seenNow())
+        loop.exec();
+    g_refusalLog = nullptr;
+    const bool seen = seenNow();
     qInstallMessageHandler(g_previousHandler);
     QVERIFY(seen);
     flushQueued();
@@ -433,7 +471,8 @@ void TestBrowserEvents::mailFromBookPageGoesToShell()
     const std::string lastUrl = v.window->fields().lastUrl;
 
     v.click("m");
-    QTRY_COMPARE_WITH_TIMEOUT(shell.calls.size(), 1, kLoadTimeout);
+    QVERIFY(v.waitForFilter(QStringLiteral("mailto:")));
+    QCOMPARE(shell.calls.size(), 1);
     QCOMPARE(shell.calls.first().kind, RecordingShell::Kind::OpenUrl);
     QCOMPARE(shell.calls.first().url, QUrl("mailto:autor@example.org"));
     flushQueued();
@@ -511,7 +550,8 @@ void TestBrowserEvents::titleProgressAndHistoryState()
     auto* gauge = testsupport::part<Gauge>(&w, objectname::progressGauge);
 
     // The page's title goes to panel 1 only.
-    QTRY_COMPARE(title->text(), QStringLiteral("Índice"));
+    QVERIFY(testsupport::waitFor(v.web(), &WebView::titleChanged,
+                                 [&] { return title->text() == QStringLiteral("Índice"); }));
     w.handleLoadProgress(40);
     w.handleTitleChanged(QStringLiteral("Outro título"));
     QCOMPARE(title->text(), QStringLiteral("Outro título"));
@@ -540,11 +580,11 @@ void TestBrowserEvents::titleProgressAndHistoryState()
     const QUrl page2 = QUrl::fromLocalFile(book.pagePath("data/page2.htm"));
     v.web()->navigate(page2);
     QVERIFY(v.waitForPage(page2));
-    QTRY_VERIFY(back->isEnabled());
+    QVERIFY(testsupport::waitForEnabled(back, true));
     QVERIFY(!forward->isEnabled());
     v.web()->back();
     QVERIFY(v.waitForPage(QUrl::fromLocalFile(book.pagePath("data/index.htm"))));
-    QTRY_VERIFY(forward->isEnabled());
+    QVERIFY(testsupport::waitForEnabled(forward, true));
     QVERIFY(!back->isEnabled());
     QVERIFY(dialogs.shown.isEmpty());
 }

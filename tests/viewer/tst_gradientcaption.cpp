@@ -380,6 +380,10 @@ void TestGradientCaption::draggingTheBarMovesTheWindow()
     Window w;
     w.caption->setActive(true);
     QVERIFY(w.show());
+    // A window manager places the window before it gives it the focus: only
+    // then is its position the one a drag starts from.
+    if (windowManagerRuns())
+        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
     const QPoint start = w.window->pos();
     const QSize size = w.window->size();
     const QPoint grip(60, w.bar()->height() / 2);

@@ -146,6 +146,9 @@ void TestInputFilter::pageSeesWhatIsNotBlocked()
                  .trimmed(),
              QStringLiteral("Página que conta"));
     QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
+    // The page names the last event in its title, which the view signals.
+    evaluate(w->webView(), "document.addEventListener('keydown', function(e) {"
+                           " if (e.ctrlKey && e.key == 'x') document.title = 'last event seen'; }); 0");
 
     const QPoint inside(60, 60);
     QTest::mouseClick(page, Qt::RightButton, {}, inside);
@@ -164,8 +167,9 @@ void TestInputFilter::pageSeesWhatIsNotBlocked()
     // seen everything sent before.
     QTest::mouseClick(page, Qt::LeftButton, {}, inside);
     QTest::keyClick(page, Qt::Key_X, Qt::ControlModifier);
-    QTRY_COMPARE(pageCount(w->webView(), "window.leftDown"), 1);
-    QTRY_COMPARE(pageCount(w->webView(), "window.ctrlKeys['x']"), 1);
+    QVERIFY(testsupport::waitForTitle(w->webView(), QStringLiteral("last event seen")));
+    QCOMPARE(pageCount(w->webView(), "window.leftDown"), 1);
+    QCOMPARE(pageCount(w->webView(), "window.ctrlKeys['x']"), 1);
 
     // One click and a double-click: how many presses the engine makes of
     // the double-click is its own business, but there is at least one.
@@ -184,7 +188,9 @@ void TestInputFilter::pageSeesWhatIsNotBlocked()
     if (ctrlC)
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("antes"));
     else
-        QTRY_COMPARE(QGuiApplication::clipboard()->text().trimmed(), QStringLiteral("Página que conta"));
+        QVERIFY(testsupport::waitFor(QGuiApplication::clipboard(), &QClipboard::dataChanged, [] {
+            return QGuiApplication::clipboard()->text().trimmed() == QStringLiteral("Página que conta");
+        }));
     // A Ctrl+P that gets through prints as the Print button does (this book
     // prints without a dialog), so only printing may have shown something.
     for (const auto& shown : dialogs.shown)
@@ -270,7 +276,7 @@ void TestInputFilter::blocksWhileThePageIsLoading()
     DialogRecorder dialogs;
     auto w = openCountingBook(book, Flags{true, true, true, true});
     w->webView()->navigate(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort())));
-    QTRY_VERIFY(!held.isEmpty());
+    QVERIFY(testsupport::waitFor(&server, &QTcpServer::newConnection, [&] { return !held.isEmpty(); }));
     QVERIFY(w->webView()->isLoading());
 
     QWidget* page = w->webView()->pageWidget();

@@ -79,12 +79,15 @@ void TestMainWindow::indexPageOpensBesideTheExecutable()
     DialogRecorder dialogs;
     StartedWindow w(book.write(testsupport::defaultSettings()));
     QVERIFY2(dialogs.shown.isEmpty(), dialogs.shown.isEmpty() ? "" : qPrintable(dialogs.shown.first().text));
-    QTRY_COMPARE(w.webView()->url(), QUrl::fromLocalFile(book.pagePath("data/index.htm")));
-    QTRY_COMPARE(testsupport::part<QLabel>(&w, objectname::titlePanel)->text(), QStringLiteral("Índice"));
+    QVERIFY(testsupport::waitForPage(w.webView(), QUrl::fromLocalFile(book.pagePath("data/index.htm"))));
+    auto* title = testsupport::part<QLabel>(&w, objectname::titlePanel);
+    QVERIFY(testsupport::waitFor(w.webView(), &WebView::titleChanged,
+                                 [&] { return title->text() == QStringLiteral("Índice"); }));
     // The gauge empties once the download has ended.
     testsupport::part<Gauge>(&w, objectname::progressGauge)->setProgress(55);
     w.webView()->reload();
-    QTRY_COMPARE(testsupport::part<Gauge>(&w, objectname::progressGauge)->progress(), 0);
+    auto* gauge = testsupport::part<Gauge>(&w, objectname::progressGauge);
+    QVERIFY(testsupport::waitFor(w.webView(), &WebView::loadEnded, [&] { return gauge->progress() == 0; }));
     QCOMPARE(w.windowTitle(), QStringLiteral("Livro de Teste"));
 }
 

@@ -125,15 +125,15 @@ void TestStyling::bodyBorder()
     Book book;
     book.addPage("data/index.htm", page(bodyTag));
     DialogRecorder dialogs;
-    // Scroll-bar colours on too: their style sheet arrives after the border
-    // steps, so once it is there the border steps have run.
+    // The styling scripts go to the page from the view's load handler, before
+    // any script of the test: once a test script answers, they have run.
     Viewer v(book, settings(border, true));
     QVERIFY(v.waitForLoad());
-    QTRY_VERIFY_WITH_TIMEOUT(!injectedSheet(v.web()).isEmpty(), kTimeout);
+    QVERIFY(!injectedSheet(v.web()).isEmpty());
 
     if (border) {
         // Style and colour from the settings; the page's own width stays.
-        QTRY_COMPARE_WITH_TIMEOUT(computed(v.web(), "borderTopStyle"), QStringLiteral("dashed"), kTimeout);
+        QCOMPARE(computed(v.web(), "borderTopStyle"), QStringLiteral("dashed"));
         QCOMPARE(computed(v.web(), "borderLeftColor"), QStringLiteral("rgb(255, 0, 0)"));
         QCOMPARE(computed(v.web(), "borderBottomWidth"), QStringLiteral("3px"));
     } else {
@@ -173,22 +173,20 @@ void TestStyling::scrollbarColours()
             "scrollbarArrowColor=#0000FF,scrollbar3DLIGHTCOLOR=#E0E0E1,scrollbarDarkShadowColor=#000001,"
             "scrollbarFaceColor=#00C000,scrollbarHighlightColor=#FFFFFE,scrollbarShadowColor=#808081,"
             "scrollbarTrackColor=#E0E0E2");
-        QTRY_COMPARE_WITH_TIMEOUT(evalJs(v.web(), "puts.join(',')").toString(), expected, kTimeout);
+        QCOMPARE(evalJs(v.web(), "puts.join(',')").toString(), expected);
         // And a style sheet the engine draws, from the same colours.
         const QString sheet = injectedSheet(v.web());
         QVERIFY(sheet.contains("::-webkit-scrollbar-thumb{background-color:#00C000;"));
         QVERIFY(sheet.contains("::-webkit-scrollbar-track{background-color:#E0E0E2;}"));
         QVERIFY(sheet.contains("fill='%230000FF'"));
     } else {
-        // Give any styling time to arrive: a border set by the same handler
-        // shows it has run.
         if (border)
-            QTRY_COMPARE_WITH_TIMEOUT(computed(v.web(), "borderTopStyle"), QStringLiteral("dashed"), kTimeout);
+            QCOMPARE(computed(v.web(), "borderTopStyle"), QStringLiteral("dashed"));
         QCOMPARE(evalJs(v.web(), "puts.length").toInt(), 0);
         QVERIFY(injectedSheet(v.web()).isEmpty());
     }
     if (border)
-        QTRY_COMPARE_WITH_TIMEOUT(computed(v.web(), "borderTopStyle"), QStringLiteral("dashed"), kTimeout);
+        QCOMPARE(computed(v.web(), "borderTopStyle"), QStringLiteral("dashed"));
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -200,14 +198,23 @@ void TestStyling::scrollbarThumbIsDrawnInFaceColour()
     auto lines = settings(false, true);
     Viewer v(book, lines);
     QVERIFY(v.waitForLoad());
-    QTRY_VERIFY_WITH_TIMEOUT(!injectedSheet(v.web()).isEmpty(), kTimeout);
+    QVERIFY(!injectedSheet(v.web()).isEmpty());
 
     // The thumb sits at the top of the track, below the 16-pixel button.
     auto thumbPixel = [&] {
         const QImage image = v.web()->grab().toImage();
         return image.pixelColor(image.width() - 8, 16 + 8).name();
     };
-    QTRY_COMPARE_WITH_TIMEOUT(thumbPixel(), QStringLiteral("#00c000"), kTimeout);
+    // Each try waits for two more animation frames of the page, which it
+    // reports in its title, before the view is grabbed again.
+    QString pixel = thumbPixel();
+    for (int frame = 0; frame < 10 && pixel != QLatin1String("#00c000"); ++frame) {
+        const QString mark = QStringLiteral("frame %1").arg(frame);
+        v.web()->runScript(QStringLiteral("requestAnimationFrame(()=>requestAnimationFrame(()=>{document.title='%1'}))").arg(mark));
+        QVERIFY(testsupport::waitForTitle(v.web(), mark));
+        pixel = thumbPixel();
+    }
+    QCOMPARE(pixel, QStringLiteral("#00c000"));
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -219,12 +226,12 @@ void TestStyling::stylingRepeatsOnEveryPage()
     DialogRecorder dialogs;
     Viewer v(book, settings(true, true));
     QVERIFY(v.waitForLoad());
-    QTRY_COMPARE_WITH_TIMEOUT(computed(v.web(), "borderTopStyle"), QStringLiteral("dashed"), kTimeout);
+    QCOMPARE(computed(v.web(), "borderTopStyle"), QStringLiteral("dashed"));
     evalJs(v.web(), "document.getElementById('a').click()");
     QVERIFY(v.waitForLoad(2));
     QCOMPARE(v.web()->url(), QUrl::fromLocalFile(book.pagePath("data/page2.htm")));
-    QTRY_COMPARE_WITH_TIMEOUT(computed(v.web(), "borderTopStyle"), QStringLiteral("dashed"), kTimeout);
-    QTRY_VERIFY_WITH_TIMEOUT(!injectedSheet(v.web()).isEmpty(), kTimeout);
+    QCOMPARE(computed(v.web(), "borderTopStyle"), QStringLiteral("dashed"));
+    QVERIFY(!injectedSheet(v.web()).isEmpty());
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -261,7 +268,7 @@ void TestStyling::pageWithoutBody()
     // A later script answers only after the styling scripts have run.
     QCOMPARE(evalJs(v.web(), "document.documentElement.getAttribute('style')").toString(), QString());
     if (errorBox) {
-        QTRY_COMPARE_WITH_TIMEOUT(dialogs.errors().size(), 1, kTimeout);
+        QCOMPARE(dialogs.errors().size(), 1);
         QVERIFY(!dialogs.errors().first().isEmpty());
     } else {
         QVERIFY(dialogs.shown.isEmpty());
@@ -270,9 +277,9 @@ void TestStyling::pageWithoutBody()
     v.web()->navigate(QUrl::fromLocalFile(book.pagePath("data/index.htm")));
     QVERIFY(v.waitForLoad(3));
     if (border)
-        QTRY_COMPARE_WITH_TIMEOUT(computed(v.web(), "borderTopStyle"), QStringLiteral("dashed"), kTimeout);
+        QCOMPARE(computed(v.web(), "borderTopStyle"), QStringLiteral("dashed"));
     if (scrollbars)
-        QTRY_VERIFY_WITH_TIMEOUT(!injectedSheet(v.web()).isEmpty(), kTimeout);
+        QVERIFY(!injectedSheet(v.web()).isEmpty());
     QCOMPARE(dialogs.errors().size(), errorBox ? 1 : 0);
 }
 

@@ -124,13 +124,13 @@ void TestToolbar::home()
     DialogRecorder dialogs;
     StartedWindow w(book.write(lines));
     // Start-up has opened the index page; what follows is Home's own.
-    QTRY_COMPARE_WITH_TIMEOUT(w.webView()->url(), pageUrl(book, "data/index.htm"), 20000);
+    QVERIFY(waitForLoaded(w, pageUrl(book, "data/index.htm")));
     QSignalSpy navigations(w.webView(), &WebView::navigationRequested);
 
     testsupport::button(&w, Button::Home)->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!navigations.isEmpty(), 20000);
+    QVERIFY(testsupport::waitForCount(navigations, 1));
     QCOMPARE(navigations.first().at(0).toUrl(), pageUrl(book, expected));
-    QTRY_COMPARE_WITH_TIMEOUT(w.webView()->url(), pageUrl(book, expected), 20000);
+    QVERIFY(waitForLoaded(w, pageUrl(book, expected)));
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -165,31 +165,31 @@ void TestToolbar::backAndForwardFollowTheHistory()
     const QUrl other = pageUrl(book, "data/other.htm");
     const QUrl alt = pageUrl(book, "data/alt.htm");
 
-    QTRY_VERIFY(!testsupport::button(w, Button::Back)->isEnabled());
-    QTRY_VERIFY(!testsupport::button(w, Button::Forward)->isEnabled());
+    QVERIFY(testsupport::waitForEnabled(testsupport::button(w, Button::Back), false));
+    QVERIFY(testsupport::waitForEnabled(testsupport::button(w, Button::Forward), false));
 
     w->webView()->navigate(other);
     QVERIFY(waitForLoaded(*w, other));
     w->webView()->navigate(alt);
     QVERIFY(waitForLoaded(*w, alt));
-    QTRY_VERIFY(testsupport::button(w, Button::Back)->isEnabled());
+    QVERIFY(testsupport::waitForEnabled(testsupport::button(w, Button::Back), true));
     QVERIFY(!testsupport::button(w, Button::Forward)->isEnabled());
 
     testsupport::button(w, Button::Back)->trigger();
-    QTRY_COMPARE(w->webView()->url(), other);
-    QTRY_VERIFY(testsupport::button(w, Button::Forward)->isEnabled());
+    QVERIFY(waitForLoaded(*w, other));
+    QVERIFY(testsupport::waitForEnabled(testsupport::button(w, Button::Forward), true));
     QVERIFY(testsupport::button(w, Button::Back)->isEnabled());
 
     testsupport::button(w, Button::Back)->trigger();
-    QTRY_COMPARE(w->webView()->url(), index);
-    QTRY_VERIFY(!testsupport::button(w, Button::Back)->isEnabled());
+    QVERIFY(waitForLoaded(*w, index));
+    QVERIFY(testsupport::waitForEnabled(testsupport::button(w, Button::Back), false));
     QVERIFY(testsupport::button(w, Button::Forward)->isEnabled());
 
     testsupport::button(w, Button::Forward)->trigger();
-    QTRY_COMPARE(w->webView()->url(), other);
+    QVERIFY(waitForLoaded(*w, other));
     testsupport::button(w, Button::Forward)->trigger();
-    QTRY_COMPARE(w->webView()->url(), alt);
-    QTRY_VERIFY(!testsupport::button(w, Button::Forward)->isEnabled());
+    QVERIFY(waitForLoaded(*w, alt));
+    QVERIFY(testsupport::waitForEnabled(testsupport::button(w, Button::Forward), false));
     QVERIFY(testsupport::button(w, Button::Back)->isEnabled());
     QVERIFY(dialogs.shown.isEmpty());
 }
@@ -237,13 +237,16 @@ void TestToolbar::refresh()
     // The page moves to an anchor: the shown address changes, the last
     // navigated one does not.
     const QVariant mark = evaluate(w->webView(), "location.hash = 'fim'; window.loadMark");
-    QTRY_COMPARE(w->webView()->url().fragment(), QStringLiteral("fim"));
+    QVERIFY(testsupport::waitFor(w->webView(), &WebView::urlChanged,
+                                 [&] { return w->webView()->url().fragment() == QLatin1String("fim"); }));
     QCOMPARE(w->fields().lastUrl, lastUrl);
 
+    QSignalSpy loads(w->webView(), &WebView::loadFinished);
     testsupport::button(w, Button::Refresh)->trigger();
     // Either way the page is loaded afresh.
-    QTRY_VERIFY_WITH_TIMEOUT(evaluate(w->webView(), "window.loadMark") != mark, 20000);
-    QTRY_VERIFY(!w->webView()->isLoading());
+    QVERIFY(testsupport::waitForCount(loads, 1));
+    QVERIFY(testsupport::waitFor(w->webView(), &WebView::loadEnded, [&] { return !w->webView()->isLoading(); }));
+    QVERIFY(evaluate(w->webView(), "window.loadMark") != mark);
     QUrl expected = target;
     if (!toLastUrl)
         expected.setFragment(QStringLiteral("fim"));
@@ -292,7 +295,7 @@ void TestToolbar::stopEndsTheLoading()
     QSignalSpy finished(w->webView(), &WebView::loadFinished);
     QSignalSpy ended(w->webView(), &WebView::loadEnded);
     w->webView()->navigate(QUrl(QStringLiteral("http://127.0.0.1:%1/slow.htm").arg(server.serverPort())));
-    QTRY_VERIFY(!held.isEmpty());
+    QVERIFY(testsupport::waitFor(&server, &QTcpServer::newConnection, [&] { return !held.isEmpty(); }));
     QVERIFY(w->webView()->isLoading());
     // The index page's own end may still arrive; nothing else does. A load
     // that ended without completing a document was stopped.
@@ -300,7 +303,7 @@ void TestToolbar::stopEndsTheLoading()
     QCOMPARE(failedLoads(), 0);
 
     testsupport::button(w, Button::Stop)->trigger();
-    QTRY_COMPARE(failedLoads(), 1);
+    QVERIFY(testsupport::waitFor(w->webView(), &WebView::loadEnded, [&] { return failedLoads() == 1; }));
     QVERIFY(!w->webView()->isLoading());
     QVERIFY(dialogs.shown.isEmpty());
 }
@@ -319,10 +322,15 @@ void TestToolbar::selectAllThenCopyPutsThePageTextOnTheClipboard()
     testsupport::button(w, Button::Copy)->trigger(); // nothing selected yet
     QVERIFY(dialogs.shown.isEmpty());
 
+    // The page reports its selection in its title, which the view signals.
+    evaluate(w->webView(), "document.onselectionchange = function() {"
+                           " document.title = 'sel:' + window.getSelection().toString().trim(); }; 0");
     testsupport::button(w, Button::SelectAll)->trigger();
-    QTRY_COMPARE(evaluate(w->webView(), "window.getSelection().toString()").toString().trimmed(), kIndexText);
+    QVERIFY(testsupport::waitForTitle(w->webView(), QStringLiteral("sel:") + kIndexText));
+    QClipboard* clipboard = QGuiApplication::clipboard();
     testsupport::button(w, Button::Copy)->trigger();
-    QTRY_COMPARE(QGuiApplication::clipboard()->text().trimmed(), kIndexText);
+    QVERIFY(testsupport::waitFor(clipboard, &QClipboard::dataChanged,
+                                 [&] { return clipboard->text().trimmed() == kIndexText; }));
     QVERIFY(dialogs.shown.isEmpty());
 }
 
