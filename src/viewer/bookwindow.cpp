@@ -108,7 +108,6 @@ void BookWindow::createParts()
     centreLayout->addWidget(m_findBar);
     setCentralWidget(centre);
     createKeys();
-    m_webView->setBookFolder(bookFolder());
     connect(m_webView, &WebView::navigationRequested, this, &BookWindow::handleNavigationRequest, Qt::DirectConnection);
     connect(m_webView, &WebView::loadFinished, this, [this](const QUrl& url) {
         Dialogs::guarded(this, [&] { handleLoadFinished(url); });
@@ -117,6 +116,15 @@ void BookWindow::createParts()
     connect(m_webView, &WebView::loadProgress, this, &BookWindow::handleLoadProgress);
     connect(m_webView, &WebView::loadEnded, this, &BookWindow::handleLoadEnded);
     connect(m_webView, &WebView::backForwardChanged, this, &BookWindow::handleBackForwardChanged);
+    connect(m_webView, &WebView::commandRequested, this, &BookWindow::handleCommand);
+    connect(m_webView, &WebView::externalUrlRequested, this, [](const QUrl& url) { Shell::current().openUrl(url); });
+    connect(m_webView, &WebView::downloadProgress, this, &BookWindow::handleDownloadProgress);
+    connect(m_webView, &WebView::downloadFinished, this, [this] { m_progress->setProgress(Gauge::minimum); });
+    connect(m_webView, &WebView::downloadFailed, this, [this](const QString& message) {
+        m_progress->setProgress(Gauge::minimum);
+        Dialogs::error(this, message);
+    });
+    m_webView->setBookFolders({bookFolder()});
 
     m_statusBar = new QStatusBar;
     m_statusBar->setObjectName(QLatin1String(objectname::statusBar));
@@ -275,6 +283,9 @@ void BookWindow::startUp()
     const std::string relative = palomith::cp1252ToUtf8(palomith::indexRelativePath(m_fields.indexPath));
     const std::filesystem::path index = palomith::resolveBookPath(bookFolder().toStdString(), relative);
     if (palomith::pathExists(index)) {
+        // The index page's folder counts as the book's too, also when it
+        // is a link to a folder elsewhere.
+        m_webView->setBookFolders({bookFolder(), QFileInfo(QString::fromStdString(index.string())).absolutePath()});
         m_webView->navigate(QUrl::fromLocalFile(QString::fromStdString(index.string())));
         return;
     }
@@ -448,40 +459,25 @@ void BookWindow::showAbout()
 
 // ---- Web view signals ----
 
-bool BookWindow::showsBookPage() const
-{
-    const QUrl current = m_webView->url();
-    if (!current.isLocalFile())
-        return false;
-    const QString page = QFileInfo(current.toLocalFile()).canonicalFilePath();
-    const QString book = QDir(bookFolder()).canonicalPath();
-    return !page.isEmpty() && !book.isEmpty() && page.startsWith(book + QLatin1Char('/'));
-}
-
 void BookWindow::handleNavigationRequest(const QUrl& url, bool, bool* cancel)
 {
     const std::string text = bookAddress(url);
-    if (!palomith::isActionAddress(text)) {
-        if (engineShows(url.scheme())) {
+    if (engineShows(url.scheme())) {
+        // An address that carries a command goes on to the command handler;
+        // it is no page to come back to.
+        if (!palomith::isActionAddress(text))
             m_fields.lastUrl = text;
-            return;
-        }
-        // Never shown, so not remembered either: Refresh reopens the last
-        // address, and must not start the mail program again.
-        *cancel = true;
-        if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0 && showsBookPage())
-            Shell::current().openUrl(url);
         return;
     }
+    // Never shown, so not remembered either: Refresh reopens the last
+    // address, and must not start the mail program again (the web view
+    // hands mail addresses to the desktop itself).
     *cancel = true;
-    // Only the book's own pages steer the viewer.
-    if (!showsBookPage())
-        return;
-    // The engine asks for this decision from inside its own navigation code;
-    // commands that open modal boxes or close the window must not run
-    // there, so they run as soon as the engine has returned.
-    const std::string actions = palomith::decodeActionAddress(text);
-    QTimer::singleShot(0, this, [this, actions] { runActions(actions); });
+}
+
+void BookWindow::handleCommand(const QUrl& url)
+{
+    runActions(palomith::decodeActionAddress(bookAddress(url)));
 }
 
 void BookWindow::handleLoadFinished(const QUrl& url)
@@ -501,6 +497,12 @@ void BookWindow::handleTitleChanged(const QString& title)
 void BookWindow::handleLoadProgress(int percent)
 {
     m_progress->setProgress(percent);
+}
+
+void BookWindow::handleDownloadProgress(qint64 received, qint64 total)
+{
+    if (total > 0)
+        m_progress->setProgress(int(received * 100 / total));
 }
 
 void BookWindow::handleLoadEnded()

@@ -123,6 +123,9 @@ public:
     // What the window does on the web view's signals.
     void handleNavigationRequest(const QUrl& url, bool isMainFrame, bool* cancel);
     void handleLoadFinished(const QUrl& url);
+    // Runs a command address that a book page asked for.
+    void handleCommand(const QUrl& url);
+    void handleDownloadProgress(qint64 received, qint64 total);
     void handleTitleChanged(const QString& title);
     void handleLoadProgress(int percent);
     void handleLoadEnded();
@@ -143,8 +146,6 @@ private:
     void handStateToNativeWindow();
     void startUp();
     void requestQuit();
-    // Whether the page shown in the main frame is a file of the book.
-    bool showsBookPage() const;
 
     QString m_executablePath;
     Fields m_fields;

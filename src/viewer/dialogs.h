@@ -12,7 +12,7 @@ class QWidget;
 
 namespace Dialogs {
 
-enum class Kind { Message, Error, About, Print, PrintPreview, PageSetup };
+enum class Kind { Message, Error, About, Print, PrintPreview, PageSetup, SaveFile };
 
 struct Shown {
     Kind kind;

@@ -3,6 +3,7 @@
 // offers only what the viewer does with them. Nothing else in the program
 // includes the engine's headers.
 
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 
@@ -10,8 +11,8 @@
 #include <memory>
 
 class QPrinter;
+class QWebEngineDownloadRequest;
 class QVariant;
-class QWebEngineUrlRequestInterceptor;
 class QWebEngineView;
 
 // What a search on the page found: `activeMatch` is the match that is
@@ -33,9 +34,15 @@ public:
     // the application object exists.
     static void registerSchemes();
 
-    // The folder whose files links may name in another letter case or with
-    // backslashes (bookLinkRedirect); none until it is set.
-    void setBookFolder(const QString& folder);
+    // The folders of the book's own pages (see BookFolder), the book's own
+    // folder first. Only documents inside them run command addresses, only
+    // they may be shown in frames among local files, and only they open in
+    // this view when asked for in a new window. Links into the book's folder
+    // may name its files in another letter case or with backslashes
+    // (bookLinkRedirect).
+    void setBookFolders(const QStringList& folders);
+    // Whether `url` is a page inside the book's folders.
+    bool isBookPage(const QUrl& url) const;
 
     void navigate(const QUrl& url);
     void back();
@@ -111,12 +118,33 @@ signals:
     // The engine answered a find().
     void findFinished(const FindResult& result);
 
+    // A command address was asked for: by a link the reader clicked, or by
+    // a navigation of any frame (a command address carried inside another
+    // address, "page.htm?x=ACTION:...", is given as the carried text).
+    // `run` says whether the document that asked is a book page; only then
+    // does commandRequested follow, queued, outside the engine's own code.
+    void commandDecided(const QUrl& url, bool run);
+    void commandRequested(const QUrl& url);
+    // An address for the desktop's opener: a web address asked for in a
+    // new window (for the reader's browser) or a mail address.
+    void externalUrlRequested(const QUrl& url);
+    // A download the reader agreed to save: bytes so far and in all (-1
+    // when unknown); then one of finished and failed.
+    void downloadProgress(qint64 received, qint64 total);
+    void downloadFinished(const QString& path);
+    void downloadFailed(const QString& message);
+
+public:
+    // The view's rules on commands, frames, new windows and downloads.
+    class Trust;
+
 private:
     class Page;
     void printWith(QPrinter* printer);
+    void offerDownload(QWebEngineDownloadRequest* download);
     void requireDocument(const char* what) const;
 
+    std::unique_ptr<Trust> m_trust;
     QWebEngineView* m_view;
-    QWebEngineUrlRequestInterceptor* m_bookLinks = nullptr;
     std::unique_ptr<QPrinter> m_printer;
 };

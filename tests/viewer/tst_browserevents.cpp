@@ -112,6 +112,7 @@ struct Viewer {
         window = std::make_unique<StartedWindow>(book.write(lines));
         loads = std::make_unique<QSignalSpy>(window->webView(), &WebView::loadFinished);
         navigations = std::make_unique<QSignalSpy>(window->webView(), &WebView::navigationRequested);
+        decisions = std::make_unique<QSignalSpy>(window->webView(), &WebView::commandDecided);
         window->show();
     }
     // Waits for the `n`-th finished load since the window was made.
@@ -141,11 +142,14 @@ struct Viewer {
         flushQueued();
         return seen();
     }
-    // Waits until the filter has seen an address that holds "ACTION:"
-    // anywhere (letter case ignored), then lets the command it queued run.
+    // Waits until the view has decided on a command address (a clicked
+    // link, a navigation, or an address carrying one), then lets the
+    // command it queued run.
     bool waitForCommandLink()
     {
-        return waitForFilterSeeing([](const QString& url) { return url.contains(QLatin1String("action:"), Qt::CaseInsensitive); });
+        const bool decided = testsupport::waitForCount(*decisions, 1, kLoadTimeout);
+        flushQueued();
+        return decided;
     }
     // Waits until `url` is shown and its document has finished loading.
     bool waitForPage(const QUrl& url)
@@ -170,6 +174,7 @@ struct Viewer {
     std::unique_ptr<StartedWindow> window;
     std::unique_ptr<QSignalSpy> loads;
     std::unique_ptr<QSignalSpy> navigations;
+    std::unique_ptr<QSignalSpy> decisions; // WebView::commandDecided
 };
 
 // A one-page web server on the loopback interface.
@@ -360,6 +365,7 @@ void TestBrowserEvents::lastUrlFollowsOrdinaryNavigation()
     QCOMPARE(lastUrl(), page2);
 
     v.navigations->clear();
+    v.decisions->clear();
     evalJs(v.web(), "document.getElementById('a').click()");
     QVERIFY(v.waitForCommandLink());
     QVERIFY(!v.window->statusBar()->isHidden());
@@ -422,13 +428,9 @@ void TestBrowserEvents::pagesOutsideTheBookCannotRunCommands()
         evalJs(v.web(), "location.href=document.getElementById('a').getAttribute('href')");
     else
         v.click("a");
-    auto seenNow = [&] {
-        for (const auto& args : *v.navigations) {
-            if (args.at(0).toUrl().scheme() == QLatin1String("action"))
-                return true;
-        }
-        return !g_refusals.isEmpty();
-    };
+    // Decided by the view (a click or a navigation from a local file), or
+    // refused by the engine (a web page).
+    auto seenNow = [&] { return !v.decisions->isEmpty() || !g_refusals.isEmpty(); };
     RefusalLog refusals;
     g_refusalLog = &refusals;
     QEventLoop loop;
@@ -436,7 +438,7 @@ void TestBrowserEvents::pagesOutsideTheBookCannotRunCommands()
         if (seenNow())
             loop.quit();
     };
-    connect(v.web(), &WebView::navigationRequested, &loop, check);
+    connect(v.web(), &WebView::commandDecided, &loop, check);
     connect(&refusals, &RefusalLog::refused, &loop, check);
     QTimer::singleShot(kLoadTimeout, &loop, &QEventLoop::quit);
     if (!seenNow())
@@ -445,6 +447,8 @@ void TestBrowserEvents::pagesOutsideTheBookCannotRunCommands()
     const bool seen = seenNow();
     qInstallMessageHandler(g_previousHandler);
     QVERIFY(seen);
+    for (const auto& args : *v.decisions)
+        QVERIFY2(!args.at(1).toBool(), "a page outside the book ran a command");
     flushQueued();
     v.click("m");
     QVERIFY(v.waitForFilter("mailto:"));
