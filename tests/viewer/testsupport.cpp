@@ -119,8 +119,30 @@ Viewer::Viewer(Book& book, const std::vector<std::string>& lines, bool show)
     m_window = std::make_unique<StartedWindow>(book.write(lines));
     loads = std::make_unique<QSignalSpy>(m_window->webView(), &WebView::loadFinished);
     navigations = std::make_unique<QSignalSpy>(m_window->webView(), &WebView::navigationRequested);
+    decisions = std::make_unique<QSignalSpy>(m_window->webView(), &WebView::commandDecided);
     if (show)
         m_window->show();
+}
+
+bool Viewer::waitForFilter(const QString& prefix)
+{
+    auto seen = [&] {
+        for (const auto& args : *navigations) {
+            if (args.at(0).toUrl().toString().startsWith(prefix, Qt::CaseInsensitive))
+                return true;
+        }
+        return false;
+    };
+    const bool found = waitFor(web(), &WebView::navigationRequested, seen);
+    flushQueued();
+    return found;
+}
+
+bool Viewer::waitForCommandLink()
+{
+    const bool decided = waitForCount(*decisions, 1);
+    flushQueued();
+    return decided;
 }
 
 Viewer::~Viewer()

@@ -192,10 +192,18 @@ public:
     bool waitForPage(const QUrl& url) { return testsupport::waitForPage(web(), url); }
     QVariant evaluate(const QString& script) { return testsupport::evaluate(web(), script); }
     bool click(const QString& id) { return clickElement(web(), id); }
+    // Waits until the navigation filter has seen an address starting with
+    // `prefix` (letter case ignored), then lets what it queued run.
+    bool waitForFilter(const QString& prefix);
+    // Waits until the view has decided on a command address (a clicked
+    // link, a navigation, or an address carrying one), then lets the
+    // command it queued run.
+    bool waitForCommandLink();
 
     std::unique_ptr<StartedWindow> m_window;
     std::unique_ptr<QSignalSpy> loads;       // WebView::loadFinished
     std::unique_ptr<QSignalSpy> navigations; // WebView::navigationRequested
+    std::unique_ptr<QSignalSpy> decisions;   // WebView::commandDecided
 };
 
 } // namespace testsupport

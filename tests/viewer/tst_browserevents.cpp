@@ -32,6 +32,8 @@
 using testsupport::Book;
 using testsupport::Button;
 using testsupport::StartedWindow;
+using testsupport::Viewer;
+using testsupport::flushQueued;
 using testsupport::DialogRecorder;
 
 namespace {
@@ -42,13 +44,6 @@ constexpr int kLoadTimeout = 20000;
 QVariant evalJs(WebView* web, const QString& script)
 {
     return testsupport::evaluate(web, script, kLoadTimeout);
-}
-
-// Lets everything already queued on the event loop run (the filter hands
-// command texts to the loop before they run).
-void flushQueued()
-{
-    testsupport::flushQueued();
 }
 
 // Receives what QDesktopServices would hand to the operating system, so a
@@ -105,77 +100,6 @@ QString linkPage(const QString& href, const QString& charset = QStringLiteral("u
         .arg(charset, href);
 }
 
-// A shown viewer for a book, with its index page loaded.
-struct Viewer {
-    explicit Viewer(Book& book, std::vector<std::string> lines = testsupport::defaultSettings())
-    {
-        window = std::make_unique<StartedWindow>(book.write(lines));
-        loads = std::make_unique<QSignalSpy>(window->webView(), &WebView::loadFinished);
-        navigations = std::make_unique<QSignalSpy>(window->webView(), &WebView::navigationRequested);
-        decisions = std::make_unique<QSignalSpy>(window->webView(), &WebView::commandDecided);
-        window->show();
-    }
-    // Waits for the `n`-th finished load since the window was made.
-    bool waitForLoad(int n = 1)
-    {
-        return testsupport::waitForCount(*loads, n, kLoadTimeout);
-    }
-    // Waits until the filter has seen an address starting with `prefix`
-    // (case-insensitive), then lets what it queued run.
-    bool waitForFilter(const QString& prefix)
-    {
-        return waitForFilterSeeing([&](const QString& url) { return url.startsWith(prefix, Qt::CaseInsensitive); });
-    }
-    template <typename Match>
-    bool waitForFilterSeeing(Match match)
-    {
-        auto seen = [&] {
-            for (const auto& args : *navigations) {
-                if (match(args.at(0).toUrl().toString()))
-                    return true;
-            }
-            return false;
-        };
-        QDeadlineTimer deadline(kLoadTimeout);
-        while (!seen() && !deadline.hasExpired())
-            navigations->wait(static_cast<int>(deadline.remainingTime()));
-        flushQueued();
-        return seen();
-    }
-    // Waits until the view has decided on a command address (a clicked
-    // link, a navigation, or an address carrying one), then lets the
-    // command it queued run.
-    bool waitForCommandLink()
-    {
-        const bool decided = testsupport::waitForCount(*decisions, 1, kLoadTimeout);
-        flushQueued();
-        return decided;
-    }
-    // Waits until `url` is shown and its document has finished loading.
-    bool waitForPage(const QUrl& url)
-    {
-        return testsupport::waitForPage(window->webView(), url, kLoadTimeout)
-            && evalJs(window->webView(), "document.URL").toUrl() == url;
-    }
-    // A real mouse click on the element with `id`, as a reader makes it.
-    void click(const QString& id)
-    {
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        const QVariantList r = evalJs(window->webView(), QStringLiteral("(function(){var r=document.getElementById('%1')"
-                                                                  ".getBoundingClientRect();return [r.x+r.width/2,"
-                                                                  "r.y+r.height/2];})()")
-                                                       .arg(id))
-                                   .toList();
-        QWidget* target = window->webView()->pageWidget() ? window->webView()->pageWidget() : window->webView();
-        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(r.value(0).toInt(), r.value(1).toInt()));
-    }
-    WebView* web() const { return window->webView(); }
-
-    std::unique_ptr<StartedWindow> window;
-    std::unique_ptr<QSignalSpy> loads;
-    std::unique_ptr<QSignalSpy> navigations;
-    std::unique_ptr<QSignalSpy> decisions; // WebView::commandDecided
-};
 
 // A one-page web server on the loopback interface.
 class LoopbackServer {
@@ -264,7 +188,7 @@ void TestBrowserEvents::commandLinkRunsAndIsCancelled()
     QVERIFY(v.waitForLoad());
     const QUrl index = QUrl::fromLocalFile(book.pagePath("data/index.htm"));
     QCOMPARE(v.web()->url(), index);
-    const std::string lastUrl = v.window->fields().lastUrl;
+    const std::string lastUrl = v.window().fields().lastUrl;
     QVERIFY(QString::fromStdString(lastUrl).endsWith("data/index.htm"));
 
     evalJs(v.web(), fromScript ? QStringLiteral("location.href=document.getElementById('a').getAttribute('href')")
@@ -274,16 +198,16 @@ void TestBrowserEvents::commandLinkRunsAndIsCancelled()
     const Dialogs::Shown shown = dialogs.ofKind(Dialogs::Kind::Message).first();
     QCOMPARE(shown.caption, caption);
     QCOMPARE(shown.text, text);
-    QCOMPARE(shown.owner, v.window.get());
+    QCOMPARE(shown.owner, &v.window());
     QVERIFY(dialogs.errors().isEmpty());
 
     // Cancelled: the page stays, and so does the last address.
     flushQueued();
     QCOMPARE(v.web()->url(), index);
     QCOMPARE(evalJs(v.web(), "document.getElementById('a') !== null").toBool(), true);
-    QCOMPARE(v.window->fields().lastUrl, lastUrl);
+    QCOMPARE(v.window().fields().lastUrl, lastUrl);
     if (QTest::currentDataTag() == QLatin1String("two commands"))
-        QVERIFY(v.window->statusBar()->isHidden());
+        QVERIFY(v.window().statusBar()->isHidden());
 }
 
 void TestBrowserEvents::windows1252PageCommandLink()
@@ -338,7 +262,7 @@ void TestBrowserEvents::loadHtmlExampleNavigates()
         QVERIFY2(v.waitForPage(target), qPrintable(c.href));
         QVERIFY2(dialogs.shown.isEmpty(), qPrintable(c.href));
         // The page the command opened is an ordinary navigation.
-        QCOMPARE(QString::fromStdString(palomith::cp1252ToUtf8(v.window->fields().lastUrl)), target.toString());
+        QCOMPARE(QString::fromStdString(palomith::cp1252ToUtf8(v.window().fields().lastUrl)), target.toString());
     }
 }
 
@@ -352,15 +276,15 @@ void TestBrowserEvents::lastUrlFollowsOrdinaryNavigation()
     QVERIFY(v.waitForLoad());
     const QString index = QUrl::fromLocalFile(book.pagePath("data/index.htm")).toString();
     const QString page2 = QUrl::fromLocalFile(book.pagePath("data/page2.htm")).toString();
-    auto lastUrl = [&] { return QString::fromStdString(palomith::cp1252ToUtf8(v.window->fields().lastUrl)); };
+    auto lastUrl = [&] { return QString::fromStdString(palomith::cp1252ToUtf8(v.window().fields().lastUrl)); };
     QCOMPARE(lastUrl(), index);
 
     evalJs(v.web(), "document.getElementById('a').click()");
     QVERIFY(v.waitForCommandLink());
-    QVERIFY(v.window->statusBar()->isHidden());
+    QVERIFY(v.window().statusBar()->isHidden());
     QCOMPARE(lastUrl(), index);
 
-    v.click("p"); // a reader's click, so that Back may return to the index
+    QVERIFY(v.click("p")); // a reader's click, so that Back may return to the index
     QVERIFY(v.waitForPage(QUrl(page2)));
     QCOMPARE(lastUrl(), page2);
 
@@ -368,7 +292,7 @@ void TestBrowserEvents::lastUrlFollowsOrdinaryNavigation()
     v.decisions->clear();
     evalJs(v.web(), "document.getElementById('a').click()");
     QVERIFY(v.waitForCommandLink());
-    QVERIFY(!v.window->statusBar()->isHidden());
+    QVERIFY(!v.window().statusBar()->isHidden());
     QCOMPARE(lastUrl(), page2);
     QCOMPARE(v.web()->url().toString(), page2);
 
@@ -418,7 +342,7 @@ void TestBrowserEvents::pagesOutsideTheBookCannotRunCommands()
     v.web()->navigate(foreign);
     QVERIFY(v.waitForPage(foreign));
     QCOMPARE(v.web()->url(), foreign);
-    const std::string lastUrl = v.window->fields().lastUrl;
+    const std::string lastUrl = v.window().fields().lastUrl;
 
     // Either the engine refuses the address itself (a web page may not open
     // a local scheme) or the filter sees it; neither may run it.
@@ -427,7 +351,7 @@ void TestBrowserEvents::pagesOutsideTheBookCannotRunCommands()
     if (fromScript)
         evalJs(v.web(), "location.href=document.getElementById('a').getAttribute('href')");
     else
-        v.click("a");
+        QVERIFY(v.click("a"));
     // Decided by the view (a click or a navigation from a local file), or
     // refused by the engine (a web page).
     auto seenNow = [&] { return !v.decisions->isEmpty() || !g_refusals.isEmpty(); };
@@ -450,13 +374,13 @@ void TestBrowserEvents::pagesOutsideTheBookCannotRunCommands()
     for (const auto& args : *v.decisions)
         QVERIFY2(!args.at(1).toBool(), "a page outside the book ran a command");
     flushQueued();
-    v.click("m");
+    QVERIFY(v.click("m"));
     QVERIFY(v.waitForFilter("mailto:"));
 
     QVERIFY(dialogs.shown.isEmpty());
-    QVERIFY(!v.window->statusBar()->isHidden());
+    QVERIFY(!v.window().statusBar()->isHidden());
     QCOMPARE(v.web()->url(), foreign);
-    QCOMPARE(v.window->fields().lastUrl, lastUrl);
+    QCOMPARE(v.window().fields().lastUrl, lastUrl);
     QVERIFY(shell.calls.isEmpty());
     QVERIFY(desktop.opened.isEmpty());
 }
@@ -472,9 +396,9 @@ void TestBrowserEvents::mailFromBookPageGoesToShell()
     Viewer v(book);
     QVERIFY(v.waitForLoad());
     const QUrl index = v.web()->url();
-    const std::string lastUrl = v.window->fields().lastUrl;
+    const std::string lastUrl = v.window().fields().lastUrl;
 
-    v.click("m");
+    QVERIFY(v.click("m"));
     QVERIFY(v.waitForFilter(QStringLiteral("mailto:")));
     QCOMPARE(shell.calls.size(), 1);
     QCOMPARE(shell.calls.first().kind, RecordingShell::Kind::OpenUrl);
@@ -483,7 +407,7 @@ void TestBrowserEvents::mailFromBookPageGoesToShell()
     QCOMPARE(v.web()->url(), index);
     QVERIFY(desktop.opened.isEmpty()); // only through the viewer's shell
     // A mail address is not a page: Refresh must not open it again.
-    QCOMPARE(v.window->fields().lastUrl, lastUrl);
+    QCOMPARE(v.window().fields().lastUrl, lastUrl);
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -498,16 +422,16 @@ void TestBrowserEvents::unknownSchemeNeverReachesTheDesktop()
     Viewer v(book);
     QVERIFY(v.waitForLoad());
     const QUrl index = v.web()->url();
-    const std::string lastUrl = v.window->fields().lastUrl;
+    const std::string lastUrl = v.window().fields().lastUrl;
 
     // A reader's click: the engine hands external schemes on only after a
     // real user gesture.
-    v.click("a");
+    QVERIFY(v.click("a"));
     QVERIFY(v.waitForFilter("foo:"));
     QVERIFY(shell.calls.isEmpty());
     QVERIFY(desktop.opened.isEmpty());
     QCOMPARE(v.web()->url(), index);
-    QCOMPARE(v.window->fields().lastUrl, lastUrl);
+    QCOMPARE(v.window().fields().lastUrl, lastUrl);
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -532,7 +456,7 @@ void TestBrowserEvents::floodOfCommandLinksKeepsViewerResponsive()
     v.web()->runScript("for (var i = 0; i < 1000; ++i) location.href = 'ACTION:SHOWORHIDESTATUSBAR()';");
     flushQueued();
 
-    palomith::executeActions("MESSAGE \"menu\"==\"ok\"", v.window->actionTarget());
+    palomith::executeActions("MESSAGE \"menu\"==\"ok\"", v.window().actionTarget());
     QCOMPARE(dialogs.ofKind(Dialogs::Kind::Message).size(), 1);
     QCOMPARE(dialogs.shown.last().caption, QStringLiteral("menu"));
     QVERIFY(dialogs.errors().isEmpty());
@@ -549,7 +473,7 @@ void TestBrowserEvents::titleProgressAndHistoryState()
     DialogRecorder dialogs;
     Viewer v(book);
     QVERIFY(v.waitForLoad());
-    StartedWindow& w = *v.window;
+    StartedWindow& w = v.window();
     auto* title = testsupport::part<QLabel>(&w, objectname::titlePanel);
     auto* gauge = testsupport::part<Gauge>(&w, objectname::progressGauge);
 
