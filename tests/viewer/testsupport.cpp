@@ -124,6 +124,51 @@ Viewer::Viewer(Book& book, const std::vector<std::string>& lines, bool show)
         m_window->show();
 }
 
+namespace {
+
+// Quits `loop` once `done()` holds after an event of `type` reached the
+// object it filters.
+class EventWatch : public QObject {
+public:
+    EventWatch(QEvent::Type type, const std::function<bool()>& done, QEventLoop& loop)
+        : m_type(type)
+        , m_done(done)
+        , m_loop(loop)
+    {
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == m_type) {
+            // Checked once the object has handled the event.
+            QTimer::singleShot(0, &m_loop, [this] {
+                if (m_done())
+                    m_loop.quit();
+            });
+        }
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    const std::function<bool()>& m_done;
+    QEventLoop& m_loop;
+};
+
+} // namespace
+
+bool waitForEvent(QObject* watched, QEvent::Type type, const std::function<bool()>& done, int timeout)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    EventWatch watch(type, done, loop);
+    watched->installEventFilter(&watch);
+    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
+    loop.exec();
+    watched->removeEventFilter(&watch);
+    return done();
+}
+
 bool Viewer::waitForFilter(const QString& prefix)
 {
     auto seen = [&] {

@@ -22,6 +22,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,6 +144,11 @@ bool waitFor(const Sender* sender, Signal signal, Done done, int timeout = kEngi
     QObject::disconnect(check);
     return done();
 }
+
+// Runs the event loop until `done()` holds, checking it again each time
+// `watched` receives an event of `type` (a widget shown or hidden, a window
+// activated, ...); false when the time limit passes first.
+bool waitForEvent(QObject* watched, QEvent::Type type, const std::function<bool()>& done, int timeout = kEngineTimeout);
 
 // Waits until the action (a tool-bar button, a menu item) is enabled or
 // disabled as asked.

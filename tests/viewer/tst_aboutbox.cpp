@@ -210,7 +210,7 @@ void TestAboutBox::clickingLinkAndAddressOpensThem()
         QTest::mousePress(target, Qt::LeftButton, {}, onText);
         QTest::mouseRelease(target, Qt::LeftButton, {}, onText);
     }
-    QTRY_COMPARE(shell.calls.size(), 2);
+    QCOMPARE(shell.calls.size(), 2); // opened as each click is released
     QCOMPARE(shell.calls[0].kind, RecordingShell::Kind::OpenUrl);
     QCOMPARE(shell.calls[0].url, QUrl("http://www.example.org"));
     QCOMPARE(shell.calls[1].kind, RecordingShell::Kind::OpenUrl);

@@ -162,7 +162,7 @@ void TestMenuBar::exampleBar()
     QCOMPARE(dialogs.ofKind(Dialogs::Kind::About).size(), 1);
 
     item(*w, "MENUx0_4")->trigger();
-    QTRY_VERIFY(!w->isVisible());
+    QVERIFY(testsupport::waitForEvent(w.get(), QEvent::Hide, [&] { return !w->isVisible(); }));
     QVERIFY(!QFile::exists(w->menuFilePath()));
     QVERIFY(dialogs.errors().isEmpty());
 }
@@ -180,19 +180,19 @@ void TestMenuBar::exampleBarByKeyboardAndMouse()
     w->statusBar()->hide();
     QTest::keyClick(w.get(), Qt::Key_H, Qt::AltModifier);
     QMenu* help = w->bookMenuBar()->actions()[1]->menu();
-    QTRY_VERIFY(help->isVisible());
+    QVERIFY(testsupport::waitForEvent(help, QEvent::Show, [&] { return help->isVisible(); }));
     QTest::keyClick(help, Qt::Key_A);
-    QTRY_COMPARE(dialogs.ofKind(Dialogs::Kind::About).size(), 1);
+    QCOMPARE(dialogs.ofKind(Dialogs::Kind::About).size(), 1); // chosen at once
     QVERIFY(!w->statusBar()->isHidden());
 
     // A click on Help, then on About.
     w->statusBar()->hide();
     QAction* helpAction = w->bookMenuBar()->actions()[1];
     QTest::mouseClick(w->bookMenuBar(), Qt::LeftButton, {}, w->bookMenuBar()->actionGeometry(helpAction).center());
-    QTRY_VERIFY(help->isVisible());
+    QVERIFY(testsupport::waitForEvent(help, QEvent::Show, [&] { return help->isVisible(); }));
     QAction* about = item(*w, "MENUx1_0");
     QTest::mouseClick(help, Qt::LeftButton, {}, help->actionGeometry(about).center());
-    QTRY_COMPARE(dialogs.ofKind(Dialogs::Kind::About).size(), 2);
+    QCOMPARE(dialogs.ofKind(Dialogs::Kind::About).size(), 2);
     QVERIFY(!w->statusBar()->isHidden());
     QVERIFY(dialogs.errors().isEmpty());
 }
@@ -296,7 +296,7 @@ void TestMenuBar::superfluousSeparatorsAreHidden()
     QVERIFY(sub);
     for (QMenu* m : {menu, sub}) {
         m->popup(w->mapToGlobal(QPoint(10, 10)));
-        QTRY_VERIFY(m->isVisible());
+        QVERIFY(testsupport::waitForEvent(m, QEvent::Show, [&] { return m->isVisible(); }));
         const QList<QAction*> a = m->actions();
         QCOMPARE(a.size(), 6);
         for (int i : {0, 2, 3, 5})
@@ -356,7 +356,7 @@ void TestMenuBar::itemWithSubItemsRunsItsActionWhenOpened()
     for (int opened = 1; opened <= 2; ++opened) {
         QMenu* sub = item(*w, "MENUx0_1")->menu();
         sub->popup(w->mapToGlobal(QPoint(20, 20)));
-        QTRY_VERIFY(sub->isVisible());
+        QVERIFY(testsupport::waitForEvent(sub, QEvent::Show, [&] { return sub->isVisible(); }));
         QCOMPARE(messages(dialogs), opened);
         sub->hide();
     }
@@ -367,7 +367,7 @@ void TestMenuBar::itemWithSubItemsRunsItsActionWhenOpened()
     QVERIFY(!item(*w, "MENUx0_1")->isEnabled());
     QMenu* sub = item(*w, "MENUx0_1")->menu();
     sub->popup(w->mapToGlobal(QPoint(20, 20)));
-    QTRY_VERIFY(sub->isVisible());
+    QVERIFY(testsupport::waitForEvent(sub, QEvent::Show, [&] { return sub->isVisible(); }));
     sub->hide();
     QCOMPARE(messages(dialogs), 2);
 }

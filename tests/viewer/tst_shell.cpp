@@ -1,7 +1,10 @@
 #include "testshell.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileSystemWatcher>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -190,13 +193,24 @@ void TestShell::realRunPassesArgumentsWithoutAShell()
 {
     Shell::setCurrent(nullptr);
     const QString output = m_dir.filePath("args.txt");
+    // The program writes its arguments aside and renames the file into
+    // place when it is done: the folder changes.
+    QFileSystemWatcher folder({m_dir.path()});
+    QEventLoop loop;
+    connect(&folder, &QFileSystemWatcher::directoryChanged, &loop, [&] {
+        if (QFile::exists(output))
+            loop.quit();
+    });
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     ::executeOrOpenFile(m_dir.filePath("run.sh"), R"(one "two words" "say \"hi\"" $HOME;x)");
 
     auto written = [&] {
         QFile file(output);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
-    QTRY_COMPARE_WITH_TIMEOUT(written(), QByteArray("one\ntwo words\nsay \"hi\"\n$HOME;x\n"), 10000);
+    if (!QFile::exists(output))
+        loop.exec();
+    QCOMPARE(written(), QByteArray("one\ntwo words\nsay \"hi\"\n$HOME;x\n"));
 }
 
 QTEST_MAIN(TestShell)
