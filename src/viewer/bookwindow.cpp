@@ -25,6 +25,7 @@
 #include "viewer/windowactiontarget.h"
 
 #include <QAction>
+#include <QOpenGLWidget>
 #include <QVBoxLayout>
 #include <QApplication>
 #include <QCloseEvent>
@@ -101,6 +102,19 @@ void BookWindow::createParts()
     auto* centreLayout = new QVBoxLayout(centre);
     centreLayout->setContentsMargins(0, 0, 0, 0);
     centreLayout->setSpacing(0);
+    // The web view draws through a texture-backed widget that the engine
+    // makes only once its first page is on the way. A window that gains
+    // such a child after it is shown gets a new native window, which the
+    // window manager sees as the window closing and opening again. A hidden
+    // child of the same kind from the start makes the window right from its
+    // first showing. (Only where windows are the desktop's: a platform
+    // that draws off screen has no such widget.)
+    static const QStringList desktops = {QStringLiteral("xcb"), QStringLiteral("wayland"), QStringLiteral("windows"),
+                                         QStringLiteral("cocoa")};
+    if (desktops.contains(QGuiApplication::platformName())) {
+        auto* textureSurface = new QOpenGLWidget(this);
+        textureSurface->hide();
+    }
     m_webView = new WebView(centre);
     m_webView->setObjectName(QLatin1String(objectname::webView));
     centreLayout->addWidget(m_webView, 1);
