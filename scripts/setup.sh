@@ -16,6 +16,8 @@ case "${1:-}" in
       libgl1-mesa-dri libegl1 fonts-dejavu-core
       libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xauth x11-utils
+      # The tests' own X connection: windows, and drawing on the screen.
+      libxcb1-dev libxcb-damage0-dev
       # The window manager the GUI tests run under (scripts/with-wm.sh).
       openbox
       # Real pointer drags in the caption tests.

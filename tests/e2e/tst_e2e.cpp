@@ -3,7 +3,7 @@
 // outside through the X server: the window, its title and size, the page it
 // shows, its message boxes and how it ends.
 
-#include "xwindows.h"
+#include "xscreen.h"
 
 #include "ordinarybook.h"
 
@@ -29,20 +29,6 @@ const QString kDemo = QStringLiteral(PALOMITH_DEMO_DIR);
 
 constexpr int kStartTimeoutMs = 45000;
 constexpr int kEndTimeoutMs = 30000;
-
-// Waits, with the event loop running, until `done` holds or the time is up.
-// (QTRY_* would wait three times as long before reporting a failure.)
-template <typename Predicate>
-bool waitUntil(Predicate done, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
-}
 
 // Settings lines as Windows-1252 bytes.
 using Lines = QList<QByteArray>;
@@ -228,7 +214,7 @@ private slots:
     void demoBook();
 
 private:
-    XDisplay m_x;
+    x11::Screen m_x;
 };
 
 void EndToEnd::initTestCase()
@@ -376,21 +362,25 @@ void EndToEnd::bookShowsIndexPage()
     RunningBook book(project);
     QVERIFY2(book.process().waitForStarted(10000), qPrintable(book.process().errorString()));
 
-    QVERIFY2(waitUntil([&] { return !m_x.viewableWithTitle(title).isEmpty() || !book.running(); }, kStartTimeoutMs),
+    QVERIFY2(m_x.waitUntil([&] { return !m_x.viewableWithTitle(title).isEmpty() || !book.running(); }, kStartTimeoutMs, &book.process()),
              qPrintable(QStringLiteral("no window titled \"%1\"").arg(title)));
     QVERIFY2(book.running(), qPrintable(book.log()));
-    QList<XTopLevel> windows = m_x.viewableWithTitle(title);
+    QList<x11::TopLevel> windows = m_x.viewableWithTitle(title);
     QCOMPARE(windows.size(), 1);
     // Width and height from the settings are the outer size, frame included.
     QCOMPARE(windows[0].outerSize(), size);
 
     const QRect area = windows[0].geometry;
-    QVERIFY2(waitUntil([&] { return shareOfColour(area, colour) >= 0.5; }, kStartTimeoutMs),
+    QVERIFY2(m_x.waitUntil([&] { return shareOfColour(area, colour) >= 0.5; }, kStartTimeoutMs, &book.process()),
              qPrintable(QStringLiteral("the page colour covers %1 of the window")
                                              .arg(shareOfColour(area, colour))));
 
-    // The page's own title goes to the status bar, never to the window.
-    QCOMPARE(m_x.viewableWithTitle(title).size(), 1);
+    // The page's own title goes to the status bar, never to the window. And
+    // it is the window first shown: the window is shown once, never closed
+    // and opened again on its way to the page.
+    const QList<x11::TopLevel> shown = m_x.viewableWithTitle(title);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().id, windows.first().id);
 
     // The menu file lives in the temporary folder while the book runs.
     QCOMPARE(menuFiles(project.tempFolder()).size(), writesMenuFile ? 1 : 0);
@@ -432,7 +422,7 @@ void EndToEnd::pageCommandEndsBook()
 
     if (!boxTitle.isEmpty()) {
         // The box holds the book open until the reader closes it.
-        QVERIFY2(waitUntil([&] { return !m_x.viewableWithTitle(boxTitle).isEmpty() || !book.running(); }, kStartTimeoutMs),
+        QVERIFY2(m_x.waitUntil([&] { return !m_x.viewableWithTitle(boxTitle).isEmpty() || !book.running(); }, kStartTimeoutMs, &book.process()),
              qPrintable(QStringLiteral("no box titled \"%1\"").arg(boxTitle)));
         QVERIFY2(book.running(), qPrintable(book.log()));
         QVERIFY(!book.process().waitForFinished(1000));
@@ -466,7 +456,7 @@ void EndToEnd::missingIndexPage()
     RunningBook book(project);
     QVERIFY2(book.process().waitForStarted(10000), qPrintable(book.process().errorString()));
     const QString caption = QStringLiteral("Palomith");
-    QVERIFY2(waitUntil([&] { return !m_x.viewableWithTitle(caption).isEmpty() || !book.running(); }, kStartTimeoutMs),
+    QVERIFY2(m_x.waitUntil([&] { return !m_x.viewableWithTitle(caption).isEmpty() || !book.running(); }, kStartTimeoutMs, &book.process()),
              "no message box captioned \"Palomith\"");
     QVERIFY2(book.running(), qPrintable(book.log()));
     QVERIFY(m_x.viewableWithTitle(QStringLiteral("Livro sem índice")).isEmpty());
@@ -493,21 +483,23 @@ void EndToEnd::demoBook()
     RunningBook book(project);
     QVERIFY2(book.process().waitForStarted(10000), qPrintable(book.process().errorString()));
     const QString title = QStringLiteral("Palomith — Livro de Demonstração");
-    // Under a window manager the window may be mapped once, taken down while
-    // its frame changes and mapped again: wait for it to stand.
-    QList<XTopLevel> windows;
-    QVERIFY2(waitUntil([&] {
+    QList<x11::TopLevel> windows;
+    QVERIFY2(m_x.waitUntil([&] {
                  windows = m_x.viewableWithTitle(title);
                  return !windows.isEmpty() || !book.running();
-             }, kStartTimeoutMs),
+             }, kStartTimeoutMs, &book.process()),
              "the demo book's window did not open");
     QVERIFY2(book.running(), qPrintable(book.log()));
     // An error box would carry the book's title as well.
     QCOMPARE(windows.size(), 1);
     QCOMPARE(windows[0].geometry.size(), QSize(900, 640));
     // The index page's navigation band.
-    QVERIFY2(waitUntil([&] { return shareOfColour(windows[0].geometry, QColor(0xd8, 0xe2, 0xec)) >= 0.02; }, kStartTimeoutMs),
+    QVERIFY2(m_x.waitUntil([&] { return shareOfColour(windows[0].geometry, QColor(0xd8, 0xe2, 0xec)) >= 0.02; }, kStartTimeoutMs, &book.process()),
              "the demo's index page is not shown");
+    // Still the window first shown.
+    const QList<x11::TopLevel> shown = m_x.viewableWithTitle(title);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().id, windows.first().id);
     QCOMPARE(menuFiles(project.tempFolder()).size(), 1);
 }
 

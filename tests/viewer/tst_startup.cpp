@@ -2,6 +2,7 @@
 // started as a reader starts it, its windows looked up on the X display.
 
 #include "testsupport.h"
+#include "xscreen.h"
 
 #include "tools/bookwriter.h"
 #include "viewer/startup.h"
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRect>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <optional>
@@ -21,60 +21,13 @@
 
 namespace {
 
-// A top-level window on the display, as xwininfo and xprop report it.
-struct XWindow {
-    QString id;
-    QString name;
-    QRect geometry; // outer, in root coordinates
-    qint64 pid = 0;
-    bool viewable = false;
-};
+constexpr int kStartTimeout = 30000;
 
-QString run(const QString& program, const QStringList& arguments)
+// The viewable window of process `pid` titled `name`.
+std::optional<x11::TopLevel> viewableWindow(x11::Screen& screen, qint64 pid, const QString& name)
 {
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForFinished(10000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// The top-level windows that process `pid` owns.
-QList<XWindow> windowsOf(qint64 pid)
-{
-    static const QRegularExpression row(QString::fromUtf8(
-        R"re(^\s*(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+([-+]\d+)([-+]\d+)\s*$)re"));
-    QList<XWindow> out;
-    // The whole tree: a window manager puts the program's window inside a
-    // frame of its own.
-    const QStringList lines = run(QStringLiteral("xwininfo"), {"-root", "-tree"}).split('\n');
-    for (const QString& line : lines) {
-        const QRegularExpressionMatch m = row.match(line);
-        if (!m.hasMatch())
-            continue;
-        XWindow w;
-        w.id = m.captured(1);
-        w.name = m.captured(2);
-        w.geometry = QRect(m.captured(5).toInt(), m.captured(6).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
-        const QString pidText = run(QStringLiteral("xprop"), {"-id", w.id, "_NET_WM_PID"});
-        const QRegularExpressionMatch p = QRegularExpression(QString::fromUtf8(R"(= (\d+))")).match(pidText);
-        if (!p.hasMatch() || p.captured(1).toLongLong() != pid)
-            continue;
-        w.viewable = run(QStringLiteral("xwininfo"), {"-id", w.id}).contains(QStringLiteral("Map State: IsViewable"));
-        // The outer geometry takes in the frame the window manager drew.
-        const QRegularExpressionMatch e = QRegularExpression(QString::fromUtf8(R"(= (\d+), (\d+), (\d+), (\d+))"))
-                                              .match(run(QStringLiteral("xprop"), {"-id", w.id, "_NET_FRAME_EXTENTS"}));
-        if (e.hasMatch())
-            w.geometry.adjust(-e.captured(1).toInt(), -e.captured(3).toInt(), e.captured(2).toInt(), e.captured(4).toInt());
-        out.append(w);
-    }
-    return out;
-}
-
-std::optional<XWindow> viewableWindow(qint64 pid, const QString& name)
-{
-    for (const XWindow& w : windowsOf(pid)) {
-        if (w.viewable && w.name == name)
+    for (const x11::TopLevel& w : screen.windowsOf(pid)) {
+        if (w.viewable && w.title == name)
             return w;
     }
     return std::nullopt;
@@ -107,6 +60,15 @@ public:
             && m_process.exitCode() == 0;
     }
     qint64 pid() const { return m_process.processId(); }
+    const QProcess* process() const { return &m_process; }
+    // Waits until the program shows a window titled `name` (or ends).
+    std::optional<x11::TopLevel> waitForWindow(x11::Screen& screen, const QString& name)
+    {
+        std::optional<x11::TopLevel> found;
+        screen.waitUntil([&] { return (found = viewableWindow(screen, pid(), name)).has_value() || !running(); },
+                         kStartTimeout, &m_process);
+        return found;
+    }
 
 private:
     QProcess m_process;
@@ -126,7 +88,6 @@ QString makeBookProgram(testsupport::Book& book, const std::vector<std::string>&
     return program;
 }
 
-constexpr int kStartTimeout = 30000;
 
 } // namespace
 
@@ -212,14 +173,22 @@ void TestStartup::programWithoutSettingsBlock()
     // no message, and it keeps running.
     Viewer viewer(QStringLiteral(PALOMITH_RUNTIME_PATH));
     QVERIFY(viewer.started());
-    std::optional<XWindow> window;
-    QTRY_VERIFY_WITH_TIMEOUT((window = viewableWindow(viewer.pid(), QStringLiteral("Título"))).has_value(),
-                             kStartTimeout);
-    QCOMPARE(window->geometry, QRect(96, 55, 650, 470));
+    x11::Screen screen;
+    std::optional<x11::TopLevel> window = viewer.waitForWindow(screen, QStringLiteral("Título"));
+    QVERIFY(window);
+    // Once the window manager's frame is known, the frame is inside the
+    // size.
+    const QRect placed(96, 55, 650, 470);
+    screen.waitUntil([&] {
+        window = viewableWindow(screen, viewer.pid(), QStringLiteral("Título"));
+        return window && window->outerGeometry() == placed;
+    }, kStartTimeout, viewer.process());
+    QVERIFY(window);
+    QCOMPARE(window->outerGeometry(), placed);
     QVERIFY(viewer.running());
-    for (const XWindow& w : windowsOf(viewer.pid())) {
+    for (const x11::TopLevel& w : screen.windowsOf(viewer.pid())) {
         if (w.viewable)
-            QCOMPARE(w.name, QStringLiteral("Título")); // no error or message box
+            QCOMPARE(w.title, QStringLiteral("Título")); // no error or message box
     }
 }
 
@@ -234,11 +203,17 @@ void TestStartup::programWithSettingsBlock()
 
     Viewer viewer(program);
     QVERIFY(viewer.started());
-    std::optional<XWindow> window;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (window = viewableWindow(viewer.pid(), QStringLiteral("Memórias Póstumas"))).has_value(), kStartTimeout);
-    // 720×480 centred on the 1024×768 screen.
-    QCOMPARE(window->geometry, QRect(152, 144, 720, 480));
+    x11::Screen screen;
+    std::optional<x11::TopLevel> window = viewer.waitForWindow(screen, QStringLiteral("Memórias Póstumas"));
+    QVERIFY(window);
+    // 720×480 centred on the 1024×768 screen, frame included.
+    const QRect placed(152, 144, 720, 480);
+    screen.waitUntil([&] {
+        window = viewableWindow(screen, viewer.pid(), QStringLiteral("Memórias Póstumas"));
+        return window && window->outerGeometry() == placed;
+    }, kStartTimeout, viewer.process());
+    QVERIFY(window);
+    QCOMPARE(window->outerGeometry(), placed);
     QVERIFY(viewer.running());
 }
 
@@ -252,8 +227,9 @@ void TestStartup::programWithMissingIndexPage()
     QVERIFY(viewer.started());
     // The configured message in a box titled "Palomith"; the main window is
     // never shown.
-    QTRY_VERIFY_WITH_TIMEOUT(viewableWindow(viewer.pid(), QStringLiteral("Palomith")).has_value(), kStartTimeout);
-    QVERIFY(!viewableWindow(viewer.pid(), QStringLiteral("Livro de Teste")).has_value());
+    x11::Screen screen;
+    QVERIFY(viewer.waitForWindow(screen, QStringLiteral("Palomith")));
+    QVERIFY(!viewableWindow(screen, viewer.pid(), QStringLiteral("Livro de Teste")).has_value());
     QVERIFY(viewer.running()); // waiting for the reader's OK
 }
 

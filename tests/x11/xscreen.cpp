@@ -1,11 +1,18 @@
-#include "xwindows.h"
+#include "xscreen.h"
 
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
+
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
 
-XDisplay::XDisplay()
+namespace x11 {
+
+Screen::Screen()
 {
     int screenNumber = 0;
     xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
@@ -22,15 +29,90 @@ XDisplay::XDisplay()
     }
     m_connection = connection;
     m_root = it.data->root;
+
+    // Windows made, mapped, moved and destroyed below the root, and the
+    // window manager's own properties on it.
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+    // Drawing anywhere on the screen, where the server has the extension.
+    const xcb_query_extension_reply_t* damage = xcb_get_extension_data(m_connection, &xcb_damage_id);
+    if (damage && damage->present) {
+        xcb_damage_query_version_reply_t* version = xcb_damage_query_version_reply(
+            m_connection, xcb_damage_query_version(m_connection, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
+            nullptr);
+        if (version) {
+            m_damage = xcb_generate_id(m_connection);
+            xcb_damage_create(m_connection, m_damage, m_root, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+            m_damageEvent = damage->first_event;
+        }
+        std::free(version);
+    }
+    xcb_flush(m_connection);
+    m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read);
+    connect(m_notifier.get(), &QSocketNotifier::activated, this, &Screen::drain);
 }
 
-XDisplay::~XDisplay()
+void Screen::drain()
 {
+    bool any = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+        const std::uint8_t type = event->response_type & 0x7f;
+        if (m_damageEvent && type == m_damageEvent + XCB_DAMAGE_NOTIFY)
+            xcb_damage_subtract(m_connection, m_damage, XCB_NONE, XCB_NONE); // report the next drawing too
+        else if (type == XCB_CREATE_NOTIFY)
+            watch(reinterpret_cast<xcb_create_notify_event_t*>(event)->window);
+        else if (type == XCB_REPARENT_NOTIFY)
+            watch(reinterpret_cast<xcb_reparent_notify_event_t*>(event)->window);
+        std::free(event);
+        any = true;
+    }
+    xcb_flush(m_connection);
+    if (any)
+        emit changed();
+}
+
+void Screen::watch(std::uint32_t window)
+{
+    // Its title, map state and size, also once a window manager has put
+    // it into a frame.
+    const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE
+                             | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &mask);
+}
+
+bool Screen::waitUntil(const std::function<bool()>& done, int timeoutMs, const QProcess* process)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    bool met = false;
+    auto check = [&] {
+        if (done()) {
+            met = true;
+            loop.quit();
+            return;
+        }
+        // Reading the windows may have taken events off the connection
+        // without their notice: look at those too.
+        QMetaObject::invokeMethod(this, &Screen::drain, Qt::QueuedConnection);
+    };
+    connect(this, &Screen::changed, &loop, check);
+    if (process)
+        connect(process, &QProcess::finished, &loop, check);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    QMetaObject::invokeMethod(this, &Screen::drain, Qt::QueuedConnection);
+    loop.exec();
+    return met || done();
+}
+
+Screen::~Screen()
+{
+    m_notifier.reset();
     if (m_connection)
         xcb_disconnect(m_connection);
 }
 
-std::uint32_t XDisplay::atom(const char* name)
+std::uint32_t Screen::atom(const char* name)
 {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
         m_connection, xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
@@ -41,7 +123,18 @@ std::uint32_t XDisplay::atom(const char* name)
     return result;
 }
 
-QMargins XDisplay::frameOf(std::uint32_t window)
+qint64 Screen::pidOf(std::uint32_t window)
+{
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    qint64 pid = 0;
+    if (reply && xcb_get_property_value_length(reply) == 4)
+        pid = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return pid;
+}
+
+QMargins Screen::frameOf(std::uint32_t window)
 {
     const std::uint32_t extents = atom("_NET_FRAME_EXTENTS");
     xcb_get_property_reply_t* reply = xcb_get_property_reply(
@@ -55,7 +148,7 @@ QMargins XDisplay::frameOf(std::uint32_t window)
     return frame;
 }
 
-QString XDisplay::titleOf(std::uint32_t window)
+QString Screen::titleOf(std::uint32_t window)
 {
     // The UTF-8 name that Qt sets, else the old Latin-1 one.
     const std::uint32_t utf8 = atom("UTF8_STRING");
@@ -78,7 +171,7 @@ QString XDisplay::titleOf(std::uint32_t window)
     return found ? QString::fromLatin1(old) : QString();
 }
 
-void XDisplay::collect(std::uint32_t window, QList<XTopLevel>& out)
+void Screen::collect(std::uint32_t window, QList<TopLevel>& out)
 {
     xcb_query_tree_reply_t* tree = xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr);
     if (!tree)
@@ -89,7 +182,7 @@ void XDisplay::collect(std::uint32_t window, QList<XTopLevel>& out)
         const xcb_window_t child = children[i];
         const QString title = titleOf(child);
         if (!title.isNull()) {
-            XTopLevel w;
+            TopLevel w;
             w.id = child;
             w.title = title;
             xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
@@ -104,6 +197,8 @@ void XDisplay::collect(std::uint32_t window, QList<XTopLevel>& out)
             std::free(geometry);
             std::free(origin);
             w.frame = frameOf(child);
+            w.pid = pidOf(child);
+            watch(child);
             out.append(w);
         }
         collect(child, out);
@@ -111,25 +206,35 @@ void XDisplay::collect(std::uint32_t window, QList<XTopLevel>& out)
     std::free(tree);
 }
 
-QList<XTopLevel> XDisplay::titledWindows()
+QList<TopLevel> Screen::titledWindows()
 {
-    QList<XTopLevel> out;
+    QList<TopLevel> out;
     if (m_connection)
         collect(m_root, out);
     return out;
 }
 
-QList<XTopLevel> XDisplay::viewableWithTitle(const QString& title)
+QList<TopLevel> Screen::viewableWithTitle(const QString& title)
 {
-    QList<XTopLevel> out;
-    for (const XTopLevel& w : titledWindows()) {
+    QList<TopLevel> out;
+    for (const TopLevel& w : titledWindows()) {
         if (w.viewable && w.title == title)
             out.append(w);
     }
     return out;
 }
 
-bool XDisplay::requestClose(std::uint32_t window)
+QList<TopLevel> Screen::windowsOf(qint64 pid)
+{
+    QList<TopLevel> out;
+    for (const TopLevel& w : titledWindows()) {
+        if (w.pid == pid)
+            out.append(w);
+    }
+    return out;
+}
+
+bool Screen::requestClose(std::uint32_t window)
 {
     if (!m_connection)
         return false;
@@ -148,3 +253,5 @@ bool XDisplay::requestClose(std::uint32_t window)
     std::free(error);
     return sent;
 }
+
+} // namespace x11

@@ -1,17 +1,26 @@
 #pragma once
-// The windows an X server shows, seen from outside the program that owns
-// them: what the end-to-end tests check a started book against.
+// The windows an X server shows, seen from outside the programs that own
+// them, and every change on the screen (a window made, mapped, moved,
+// renamed or drawn into) delivered into the Qt event loop: what the tests
+// that start real programs check them against and wait on.
 
 #include <QList>
 #include <QMargins>
+#include <QObject>
 #include <QRect>
+#include <QSocketNotifier>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
+class QProcess;
 struct xcb_connection_t;
 
-struct XTopLevel {
+namespace x11 {
+
+struct TopLevel {
     std::uint32_t id = 0;
     QString title;
     QRect geometry; // in root (screen) coordinates
@@ -19,36 +28,57 @@ struct XTopLevel {
     // without one: the window's outer size is the geometry plus the frame.
     QMargins frame;
     bool viewable = false;
+    qint64 pid = 0; // _NET_WM_PID, 0 when not set
 
     QSize outerSize() const { return geometry.marginsAdded(frame).size(); }
+    QRect outerGeometry() const { return geometry.marginsAdded(frame); }
 };
 
-class XDisplay {
+class Screen : public QObject {
+    Q_OBJECT
+
 public:
     // Connects to $DISPLAY; isOpen() tells whether that worked.
-    XDisplay();
-    ~XDisplay();
-    XDisplay(const XDisplay&) = delete;
-    XDisplay& operator=(const XDisplay&) = delete;
+    Screen();
+    ~Screen() override;
 
     bool isOpen() const { return m_connection != nullptr; }
 
     // Every window that carries a title, at any depth below the root (a
     // window manager would put the program's window inside its frame).
-    QList<XTopLevel> titledWindows();
-
+    QList<TopLevel> titledWindows();
     // The viewable windows whose title is exactly `title`.
-    QList<XTopLevel> viewableWithTitle(const QString& title);
+    QList<TopLevel> viewableWithTitle(const QString& title);
+    // The titled windows of process `pid`.
+    QList<TopLevel> windowsOf(qint64 pid);
 
     // Asks the window to close, as a window manager's close box does.
     bool requestClose(std::uint32_t window);
 
+    // Runs the event loop until `done()` holds, checking it after each
+    // change on the screen and when `process` (if given) ends; false when
+    // the time limit passes first. (What held may change again at once:
+    // check what matters afterwards.)
+    bool waitUntil(const std::function<bool()>& done, int timeoutMs, const QProcess* process = nullptr);
+
+signals:
+    // Something on the screen changed (after each batch of events).
+    void changed();
+
 private:
     std::uint32_t atom(const char* name);
-    void collect(std::uint32_t window, QList<XTopLevel>& out);
+    void collect(std::uint32_t window, QList<TopLevel>& out);
     QString titleOf(std::uint32_t window);
     QMargins frameOf(std::uint32_t window);
+    qint64 pidOf(std::uint32_t window);
+    void watch(std::uint32_t window);
+    void drain();
 
     xcb_connection_t* m_connection = nullptr;
     std::uint32_t m_root = 0;
+    std::uint8_t m_damageEvent = 0; // first event of the damage extension, 0 without it
+    std::uint32_t m_damage = 0;
+    std::unique_ptr<QSocketNotifier> m_notifier;
 };
+
+} // namespace x11
