@@ -18,6 +18,7 @@
 #include "viewer/objectnames.h"
 #include "viewer/settingsapplier.h"
 #include "viewer/shell.h"
+#include "viewer/startuptrace.h"
 #include "viewer/booksearch.h"
 #include "viewer/findbar.h"
 #include "viewer/searchpanel.h"
@@ -37,6 +38,7 @@
 #include <QWindow>
 
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -102,6 +104,7 @@ void BookWindow::createParts()
     centreLayout->setContentsMargins(0, 0, 0, 0);
     centreLayout->setSpacing(0);
     m_webView = new WebView(centre);
+    traceStartup("web view");
     m_webView->setObjectName(QLatin1String(objectname::webView));
     centreLayout->addWidget(m_webView, 1);
     m_findBar = new FindBar(m_webView, centre);
@@ -271,11 +274,13 @@ void BookWindow::startUp()
 
     palomith::SettingsText settings(book.readSettingsBlock());
     SettingsApplier(*this, settings).applyAll();
+    traceStartup("settings applied");
 
     const std::string relative = palomith::cp1252ToUtf8(palomith::indexRelativePath(m_fields.indexPath));
     const std::filesystem::path index = palomith::resolveBookPath(bookFolder().toStdString(), relative);
     if (palomith::pathExists(index)) {
         m_webView->navigate(QUrl::fromLocalFile(QString::fromStdString(index.string())));
+        traceStartup("index page asked for");
         return;
     }
     Dialogs::message(this, QStringLiteral("Palomith"), fromBook(m_fields.indexMissingMessage));
@@ -474,6 +479,9 @@ void BookWindow::handleNavigationRequest(const QUrl& url, bool, bool* cancel)
         return;
     }
     *cancel = true;
+    static bool firstAction = true;
+    if (std::exchange(firstAction, false))
+        traceStartup("first action address");
     // Only the book's own pages steer the viewer.
     if (!showsBookPage())
         return;
@@ -486,6 +494,9 @@ void BookWindow::handleNavigationRequest(const QUrl& url, bool, bool* cancel)
 
 void BookWindow::handleLoadFinished(const QUrl& url)
 {
+    static bool firstLoad = true;
+    if (std::exchange(firstLoad, false))
+        traceStartup("first page loaded");
     const std::string text = bookAddress(url);
     if (!palomith::isActionAddress(text))
         m_fields.lastUrl = text;
