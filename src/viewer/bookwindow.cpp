@@ -75,6 +75,11 @@ palomith::ActionTarget& BookWindow::actionTarget()
 
 void BookWindow::createParts()
 {
+    // The engine first: it starts its helper processes while the rest of
+    // the window is built.
+    auto* centre = new QWidget;
+    m_webView = new WebView(centre);
+    traceStartup("web view");
     m_caption = new GradientCaption(this);
     m_caption->setObjectName(QLatin1String(objectname::caption));
     m_caption->setFormCaption(windowTitle());
@@ -99,12 +104,9 @@ void BookWindow::createParts()
         Dialogs::guarded(this, [&] { pressButton(button); });
     });
 
-    auto* centre = new QWidget;
     auto* centreLayout = new QVBoxLayout(centre);
     centreLayout->setContentsMargins(0, 0, 0, 0);
     centreLayout->setSpacing(0);
-    m_webView = new WebView(centre);
-    traceStartup("web view");
     m_webView->setObjectName(QLatin1String(objectname::webView));
     centreLayout->addWidget(m_webView, 1);
     m_findBar = new FindBar(m_webView, centre);

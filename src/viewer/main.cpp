@@ -40,6 +40,9 @@ int main(int argc, char* argv[])
     prepareWebEngine();
     WebView::registerSchemes();
 
+    // The book's menu bar is always drawn in the window: asking the desktop
+    // for a global menu bar would only cost start-up time.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(argc, argv);
     traceStartup("application made");
     installQtTranslations(app, QLocale::system());
