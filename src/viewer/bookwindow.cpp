@@ -16,6 +16,7 @@
 #include "viewer/gradientcaption.h"
 #include "viewer/windowgeometry.h"
 #include "viewer/objectnames.h"
+#include "viewer/painthold.h"
 #include "viewer/settingsapplier.h"
 #include "viewer/shell.h"
 #include "viewer/startuptrace.h"
@@ -52,6 +53,10 @@ bool engineShows(const QString& scheme)
     };
     return shown.contains(scheme.toLower());
 }
+
+// How long at most the bars wait for the first page before they show its
+// progress.
+constexpr int kFirstPageHoldMs = 1000;
 
 } // namespace
 
@@ -283,10 +288,21 @@ void BookWindow::startUp()
     if (palomith::pathExists(index)) {
         m_webView->navigate(QUrl::fromLocalFile(QString::fromStdString(index.string())));
         traceStartup("index page asked for");
+        holdBarsWhileFirstPageLoads();
         return;
     }
     Dialogs::message(this, QStringLiteral("Palomith"), fromBook(m_fields.indexMissingMessage));
     requestQuit();
+}
+
+void BookWindow::holdBarsWhileFirstPageLoads()
+{
+    auto* hold = new PaintHold(this, {m_toolBar, m_statusBar}, kFirstPageHoldMs, this);
+    connect(m_webView, &WebView::loadEnded, hold, [hold] {
+        hold->release();
+        hold->deleteLater();
+    }, Qt::SingleShotConnection);
+    hold->arm();
 }
 
 void BookWindow::requestQuit()

@@ -142,6 +142,9 @@ private:
     void createKeys();
     void handStateToNativeWindow();
     void startUp();
+    // The bars are painted as the window is first shown, and next once the
+    // first page has loaded, not at every step of its loading.
+    void holdBarsWhileFirstPageLoads();
     void requestQuit();
     // Whether the page shown in the main frame is a file of the book.
     bool showsBookPage() const;
