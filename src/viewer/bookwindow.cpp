@@ -39,7 +39,6 @@
 #include <QWindow>
 
 #include <filesystem>
-#include <utility>
 
 namespace {
 
@@ -120,6 +119,7 @@ void BookWindow::createParts()
     createKeys();
     m_webView->setBookFolder(bookFolder());
     connect(m_webView, &WebView::navigationRequested, this, &BookWindow::handleNavigationRequest, Qt::DirectConnection);
+    traceFirstPage();
     connect(m_webView, &WebView::loadFinished, this, [this](const QUrl& url) {
         Dialogs::guarded(this, [&] { handleLoadFinished(url); });
     });
@@ -293,6 +293,21 @@ void BookWindow::startUp()
     }
     Dialogs::message(this, QStringLiteral("Palomith"), fromBook(m_fields.indexMissingMessage));
     requestQuit();
+}
+
+void BookWindow::traceFirstPage()
+{
+    // The first action address is, in the start-up benchmark, the page's
+    // first script asking for one.
+    connect(m_webView, &WebView::navigationRequested, this, [](const QUrl& url, bool, bool*) {
+        static bool first = true;
+        if (first && palomith::isActionAddress(bookAddress(url))) {
+            first = false;
+            traceStartup("first action address");
+        }
+    }, Qt::DirectConnection);
+    connect(m_webView, &WebView::loadFinished, this, [] { traceStartup("first page loaded"); },
+            Qt::SingleShotConnection);
 }
 
 void BookWindow::holdBarsWhileFirstPageLoads()
@@ -497,9 +512,6 @@ void BookWindow::handleNavigationRequest(const QUrl& url, bool, bool* cancel)
         return;
     }
     *cancel = true;
-    static bool firstAction = true;
-    if (std::exchange(firstAction, false))
-        traceStartup("first action address");
     // Only the book's own pages steer the viewer.
     if (!showsBookPage())
         return;
@@ -512,9 +524,6 @@ void BookWindow::handleNavigationRequest(const QUrl& url, bool, bool* cancel)
 
 void BookWindow::handleLoadFinished(const QUrl& url)
 {
-    static bool firstLoad = true;
-    if (std::exchange(firstLoad, false))
-        traceStartup("first page loaded");
     const std::string text = bookAddress(url);
     if (!palomith::isActionAddress(text))
         m_fields.lastUrl = text;

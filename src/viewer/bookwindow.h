@@ -145,6 +145,8 @@ private:
     // The bars are painted as the window is first shown, and next once the
     // first page has loaded, not at every step of its loading.
     void holdBarsWhileFirstPageLoads();
+    // Writes the first page's moments when start-up is traced.
+    void traceFirstPage();
     void requestQuit();
     // Whether the page shown in the main frame is a file of the book.
     bool showsBookPage() const;
