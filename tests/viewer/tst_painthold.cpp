@@ -156,6 +156,7 @@ void TestPaintHold::barsShowTheFirstPageOnceItHasLoaded()
     QVERIFY(viewer.waitForLoad(1));
     if (ended.isEmpty())
         QVERIFY(ended.wait(kEngineTimeout));
+    QVERIFY(waitForTitle(viewer.web(), QStringLiteral("Primeira")));
     flushQueued();
     // What the first load changed is in the bars, and they paint again.
     auto* toolBar = part<BookToolBar>(&viewer.window(), objectname::toolBar);
