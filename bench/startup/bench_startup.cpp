@@ -6,7 +6,17 @@
 // quit. So "start to exit" is start-up, first page load and shutdown, and the
 // difference between the two is what the viewer adds.
 //
-//   palomith_bench_startup [--runs N]   measure (default 7 runs of each)
+// "First script" is the moment that address reaches the program: both write
+// it (PALOMITH_STARTUP_TRACE, see viewer/startuptrace.h) on the monotonic
+// clock, which this program shares, so it is measured from the spawn without
+// the shutdown. The other moments they write are reported as medians too.
+// "Processor" is the user and system time of the program and its helpers,
+// which a loaded machine disturbs less than the elapsed time.
+//
+//   palomith_bench_startup [--runs N] [--keep] [--baseline VIEWER]
+//       measure (default 7 runs of each); --keep leaves the books made for
+//       it; --baseline also runs the book made with another build of the
+//       viewer, alternately with the others
 //   palomith_bench_startup --bare PAGE  the bare program (used by the above)
 //
 // Memory: the web engine runs helper processes, so the whole process tree is
@@ -17,6 +27,7 @@
 // between processes (the engine's libraries) once per process.
 
 #include "ordinarybook.h"
+#include "viewer/startuptrace.h"
 
 #include <QApplication>
 #include <QUrl>
@@ -49,6 +60,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +83,7 @@ protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
     {
         if (url.toString().contains(QLatin1String("ACTION:"), Qt::CaseInsensitive)) {
+            traceStartup("first action address");
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
             return false;
         }
@@ -88,6 +101,7 @@ public:
 
 int runBare(int argc, char** argv, const QString& pagePath)
 {
+    traceStartup("main");
     // Without it the engine would never ask about "ACTION:" addresses.
     QWebEngineUrlScheme scheme("action");
     scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
@@ -95,13 +109,18 @@ int runBare(int argc, char** argv, const QString& pagePath)
     QWebEngineUrlScheme::registerScheme(scheme);
 
     QApplication app(argc, argv);
+    traceStartup("application made");
     QWebEngineView view;
     auto* page = new ExitOnActionPage(&view);
     page->profile()->installUrlSchemeHandler("action", new RefuseHandler(page->profile()));
     view.setPage(page);
     view.resize(800, 600);
+    QObject::connect(&view, &QWebEngineView::loadFinished, [] { traceStartup("first page loaded"); });
     view.load(QUrl::fromLocalFile(pagePath));
+    traceStartup("index page asked for");
     view.show();
+    traceStartup("shown");
+    QMetaObject::invokeMethod(&app, [] { traceStartup("event loop"); }, Qt::QueuedConnection);
     return app.exec();
 }
 
@@ -112,8 +131,40 @@ struct RunResult {
     double ms = 0;
     double sumOfPeaksMiB = 0;
     double peakOfSumMiB = 0;
+    // Processor time of the program and its helpers, user and system.
+    double cpuMs = 0;
+    // The moments the program traced, in ms from its start, in the order
+    // written.
+    std::vector<std::pair<std::string, double>> trace;
     std::string problem;
 };
+
+// The "palomith-trace <ms> <what>" lines of a run's log, as ms after `startMs`.
+std::vector<std::pair<std::string, double>> readTrace(const fs::path& log, double startMs)
+{
+    std::vector<std::pair<std::string, double>> out;
+    std::ifstream in(log);
+    std::string line;
+    const std::string mark = "palomith-trace ";
+    while (std::getline(in, line)) {
+        if (line.rfind(mark, 0) != 0)
+            continue;
+        std::istringstream fields(line.substr(mark.size()));
+        double ms = 0;
+        std::string what;
+        if (fields >> ms && std::getline(fields >> std::ws, what))
+            out.emplace_back(what, ms - startMs);
+    }
+    return out;
+}
+
+double traced(const RunResult& r, const std::string& what)
+{
+    for (const auto& [name, ms] : r.trace)
+        if (name == what)
+            return ms;
+    return -1;
+}
 
 std::vector<char*> cStrings(std::vector<std::string>& texts)
 {
@@ -226,6 +277,8 @@ RunResult measure(const std::vector<std::string>& argv, const fs::path& log, int
     std::map<pid_t, long> peaks;
     long peakOfSum = 0;
 
+    rusage before{};
+    getrusage(RUSAGE_CHILDREN, &before);
     const auto start = Clock::now();
     const pid_t pid = spawn(argv, log);
     if (pid < 0) {
@@ -262,8 +315,13 @@ RunResult measure(const std::vector<std::string>& argv, const fs::path& log, int
     stop = true;
     sampler.join();
     reapLeftovers();
+    rusage after{};
+    getrusage(RUSAGE_CHILDREN, &after);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    result.cpuMs = ms(after.ru_utime) - ms(before.ru_utime) + ms(after.ru_stime) - ms(before.ru_stime);
 
     result.ms = std::chrono::duration<double, std::milli>(end - start).count();
+    result.trace = readTrace(log, std::chrono::duration<double, std::milli>(start.time_since_epoch()).count());
     long sumOfPeaks = 0;
     for (const auto& [p, kib] : peaks)
         sumOfPeaks += kib;
@@ -350,15 +408,37 @@ double median(std::vector<double> values)
 }
 
 struct Series {
+    Series(std::string n, std::vector<std::string> a)
+        : name(std::move(n))
+        , argv(std::move(a))
+    {
+    }
     std::string name;
     std::vector<std::string> argv;
-    std::vector<double> ms, sumOfPeaks, peakOfSum;
+    std::vector<double> ms, sumOfPeaks, peakOfSum, firstScript, cpu;
+    // Every traced moment, by name, over the runs.
+    std::vector<std::pair<std::string, std::vector<double>>> moments;
 };
 
-int runBenchmark(int runs)
+void keepMoments(Series& s, const RunResult& r)
+{
+    for (const auto& [name, ms] : r.trace) {
+        auto it = std::find_if(s.moments.begin(), s.moments.end(), [&](const auto& m) { return m.first == name; });
+        if (it == s.moments.end()) {
+            s.moments.push_back({name, {}});
+            it = s.moments.end() - 1;
+        }
+        it->second.push_back(ms);
+    }
+}
+
+int runBenchmark(int runs, bool keep, const std::string& baselineViewer)
 {
     if (geteuid() == 0)
         setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1); // the engine's sandbox cannot start as root
+    // Both programs write the moments of their start-up, the page's first
+    // script among them (its onload asking for an action address).
+    setenv("PALOMITH_STARTUP_TRACE", "1", 1);
     if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
         std::cerr << "note: cannot become a subreaper; helpers that outlive their parent are not counted\n";
 
@@ -396,11 +476,28 @@ int runBenchmark(int runs)
         return 2;
     }
 
+    // The same book made with another build of the viewer, to set two
+    // builds side by side in one session.
+    const fs::path baselineBook = dir / "baseline" / "bench-book";
+    if (!baselineViewer.empty()) {
+        fs::create_directories(dir / "baseline");
+        if (runToEnd({PALOMITH_BOOK_TOOL_PATH, "make", "--viewer", baselineViewer, "--settings",
+                      (dir / "src" / "settings.txt").string(), "--pages", (dir / "src" / "data").string(), "--out",
+                      baselineBook.string()},
+                     dir / "make.log")
+            != 0) {
+            std::cerr << "palomith-book make with " << baselineViewer << " failed; see " << (dir / "make.log") << '\n';
+            return 2;
+        }
+    }
+
     std::vector<Series> series = {
-        {"book (palomith)", {book.string()}, {}, {}, {}},
-        {"bare QWebEngineView", {fs::canonical("/proc/self/exe").string(), "--bare", page.string()}, {}, {}, {}},
-        {"book, 1000 commands", {floodBook.string()}, {}, {}, {}},
+        {"book (palomith)", {book.string()}},
+        {"bare QWebEngineView", {fs::canonical("/proc/self/exe").string(), "--bare", page.string()}},
+        {"book, 1000 commands", {floodBook.string()}},
     };
+    if (!baselineViewer.empty())
+        series.push_back({"book, baseline viewer", {baselineBook.string()}});
 
     std::cout << "Start-up to first page and exit, " << runs << " runs of each, alternating, after one warm-up run of each\n";
     for (int run = -1; run < runs; ++run) {
@@ -415,25 +512,46 @@ int runBenchmark(int runs)
             s.ms.push_back(r.ms);
             s.sumOfPeaks.push_back(r.sumOfPeaksMiB);
             s.peakOfSum.push_back(r.peakOfSumMiB);
-            std::printf("  run %d  %-22s %8.1f ms   sum of peaks %7.1f MiB   peak of sum %7.1f MiB\n", run + 1,
-                        s.name.c_str(), r.ms, r.sumOfPeaksMiB, r.peakOfSumMiB);
+            s.firstScript.push_back(traced(r, "first action address"));
+            s.cpu.push_back(r.cpuMs);
+            keepMoments(s, r);
+            std::printf("  run %d  %-22s %8.1f ms   first script %8.1f ms   processor %7.1f ms   sum of peaks %7.1f MiB   peak of sum %7.1f MiB\n",
+                        run + 1, s.name.c_str(), r.ms, s.firstScript.back(), r.cpuMs, r.sumOfPeaksMiB, r.peakOfSumMiB);
         }
     }
 
-    std::printf("\n%-22s %12s %10s %10s %16s %16s\n", "", "median ms", "min ms", "max ms", "sum of peaks MiB",
-                "peak of sum MiB");
-    for (const Series& s : series) {
-        std::printf("%-22s %12.1f %10.1f %10.1f %16.1f %16.1f\n", s.name.c_str(), median(s.ms),
-                    *std::min_element(s.ms.begin(), s.ms.end()), *std::max_element(s.ms.begin(), s.ms.end()),
-                    median(s.sumOfPeaks), median(s.peakOfSum));
+    std::printf("\nMedian moments of start-up, ms from the program's start:\n");
+    for (std::size_t i = 0; i < series.size(); ++i) {
+        if (i == 2)
+            continue; // the flood's moments say nothing of start-up
+        std::printf("  %s\n", series[i].name.c_str());
+        for (const auto& [name, values] : series[i].moments)
+            std::printf("    %8.1f  %s\n", median(values), name.c_str());
     }
-    std::printf("%-22s %12.3f %10s %10s %16.3f %16.3f\n", "ratio 1000 cmds / book", median(series[2].ms) / median(series[0].ms),
-                "", "", median(series[2].sumOfPeaks) / median(series[0].sumOfPeaks),
-                median(series[2].peakOfSum) / median(series[0].peakOfSum));
-    std::printf("%-22s %12.3f %10s %10s %16.3f %16.3f\n", "ratio book / bare", median(series[0].ms) / median(series[1].ms),
-                "", "", median(series[0].sumOfPeaks) / median(series[1].sumOfPeaks),
-                median(series[0].peakOfSum) / median(series[1].peakOfSum));
 
+    std::printf("\n%-22s %12s %10s %10s %12s %12s %16s %16s\n", "", "to exit ms", "min ms", "max ms", "1st script ms",
+                "processor ms", "sum of peaks MiB", "peak of sum MiB");
+    for (const Series& s : series) {
+        std::printf("%-22s %12.1f %10.1f %10.1f %12.1f %12.1f %16.1f %16.1f\n", s.name.c_str(), median(s.ms),
+                    *std::min_element(s.ms.begin(), s.ms.end()), *std::max_element(s.ms.begin(), s.ms.end()),
+                    median(s.firstScript), median(s.cpu), median(s.sumOfPeaks), median(s.peakOfSum));
+    }
+    const auto ratios = [&](const char* label, const Series& a, const Series& b) {
+        std::printf("%-22s %12.3f %10s %10s %12.3f %12.3f %16.3f %16.3f\n", label, median(a.ms) / median(b.ms), "", "",
+                    median(a.firstScript) / median(b.firstScript), median(a.cpu) / median(b.cpu),
+                    median(a.sumOfPeaks) / median(b.sumOfPeaks), median(a.peakOfSum) / median(b.peakOfSum));
+    };
+    ratios("ratio 1000 cmds / book", series[2], series[0]);
+    ratios("ratio book / bare", series[0], series[1]);
+    if (series.size() > 3) {
+        ratios("ratio baseline / bare", series[3], series[1]);
+        ratios("ratio book / baseline", series[0], series[3]);
+    }
+
+    if (keep) {
+        std::printf("\nThe books are kept in %s\n", dir.c_str());
+        return 0;
+    }
     std::error_code ec;
     fs::remove_all(dir, ec);
     return 0;
@@ -446,11 +564,23 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "--bare") == 0)
         return runBare(argc, argv, QString::fromLocal8Bit(argv[2]));
     int runs = 7;
-    if (argc == 3 && std::strcmp(argv[1], "--runs") == 0)
-        runs = std::max(1, std::atoi(argv[2]));
-    else if (argc != 1) {
-        std::cerr << "usage: palomith_bench_startup [--runs N]\n       palomith_bench_startup --bare PAGE\n";
-        return 2;
+    bool keep = false;
+    std::string baseline;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--keep") == 0) {
+            keep = true;
+        } else if (std::strcmp(argv[i], "--baseline") == 0 && i + 1 < argc) {
+            baseline = fs::absolute(argv[++i]).string();
+        } else {
+            std::cerr << "usage: palomith_bench_startup [--runs N] [--keep] [--baseline VIEWER]\n"
+                         "       palomith_bench_startup --bare PAGE\n"
+                         "  --keep      keep the books made for the runs and print where they are\n"
+                         "  --baseline  also run the book made with VIEWER (another build of\n"
+                         "              palomith_runtime), alternately with the others\n";
+            return 2;
+        }
     }
-    return runBenchmark(runs);
+    return runBenchmark(runs, keep, baseline);
 }

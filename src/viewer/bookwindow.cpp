@@ -16,8 +16,10 @@
 #include "viewer/gradientcaption.h"
 #include "viewer/windowgeometry.h"
 #include "viewer/objectnames.h"
+#include "viewer/painthold.h"
 #include "viewer/settingsapplier.h"
 #include "viewer/shell.h"
+#include "viewer/startuptrace.h"
 #include "viewer/booksearch.h"
 #include "viewer/findbar.h"
 #include "viewer/searchpanel.h"
@@ -52,6 +54,10 @@ bool engineShows(const QString& scheme)
     return shown.contains(scheme.toLower());
 }
 
+// How long at most the bars wait for the first page before they show its
+// progress.
+constexpr int kFirstPageHoldMs = 1000;
+
 } // namespace
 
 BookWindow::BookWindow(const QString& executablePath, QWidget* parent)
@@ -74,6 +80,24 @@ palomith::ActionTarget& BookWindow::actionTarget()
 
 void BookWindow::createParts()
 {
+    // The web view draws through a texture-backed widget that the engine
+    // makes only once its first page is on the way. A window that gains
+    // such a child after it is shown gets a new native window, which the
+    // window manager sees as the window closing and opening again. A hidden
+    // child of the same kind from the start makes the window right from its
+    // first showing. (Only where windows are the desktop's: a platform
+    // that draws off screen has no such widget.)
+    static const QStringList desktops = {QStringLiteral("xcb"), QStringLiteral("wayland"), QStringLiteral("windows"),
+                                         QStringLiteral("cocoa")};
+    if (desktops.contains(QGuiApplication::platformName())) {
+        auto* textureSurface = new QOpenGLWidget(this);
+        textureSurface->hide();
+    }
+    // The engine first: it starts its helper processes while the rest of
+    // the window is built.
+    auto* centre = new QWidget;
+    m_webView = new WebView(centre);
+    traceStartup("web view");
     m_caption = new GradientCaption(this);
     m_caption->setObjectName(QLatin1String(objectname::caption));
     m_caption->setFormCaption(windowTitle());
@@ -98,24 +122,9 @@ void BookWindow::createParts()
         Dialogs::guarded(this, [&] { pressButton(button); });
     });
 
-    auto* centre = new QWidget;
     auto* centreLayout = new QVBoxLayout(centre);
     centreLayout->setContentsMargins(0, 0, 0, 0);
     centreLayout->setSpacing(0);
-    // The web view draws through a texture-backed widget that the engine
-    // makes only once its first page is on the way. A window that gains
-    // such a child after it is shown gets a new native window, which the
-    // window manager sees as the window closing and opening again. A hidden
-    // child of the same kind from the start makes the window right from its
-    // first showing. (Only where windows are the desktop's: a platform
-    // that draws off screen has no such widget.)
-    static const QStringList desktops = {QStringLiteral("xcb"), QStringLiteral("wayland"), QStringLiteral("windows"),
-                                         QStringLiteral("cocoa")};
-    if (desktops.contains(QGuiApplication::platformName())) {
-        auto* textureSurface = new QOpenGLWidget(this);
-        textureSurface->hide();
-    }
-    m_webView = new WebView(centre);
     m_webView->setObjectName(QLatin1String(objectname::webView));
     centreLayout->addWidget(m_webView, 1);
     m_findBar = new FindBar(m_webView, centre);
@@ -123,6 +132,7 @@ void BookWindow::createParts()
     setCentralWidget(centre);
     createKeys();
     connect(m_webView, &WebView::navigationRequested, this, &BookWindow::handleNavigationRequest, Qt::DirectConnection);
+    traceFirstPage();
     connect(m_webView, &WebView::loadFinished, this, [this](const QUrl& url) {
         Dialogs::guarded(this, [&] { handleLoadFinished(url); });
     });
@@ -293,6 +303,7 @@ void BookWindow::startUp()
 
     palomith::SettingsText settings(book.readSettingsBlock());
     SettingsApplier(*this, settings).applyAll();
+    traceStartup("settings applied");
 
     const std::string relative = palomith::cp1252ToUtf8(palomith::indexRelativePath(m_fields.indexPath));
     const std::filesystem::path index = palomith::resolveBookPath(bookFolder().toStdString(), relative);
@@ -301,10 +312,37 @@ void BookWindow::startUp()
         // is a link to a folder elsewhere.
         m_webView->setBookFolders({bookFolder(), QFileInfo(QString::fromStdString(index.string())).absolutePath()});
         m_webView->navigate(QUrl::fromLocalFile(QString::fromStdString(index.string())));
+        traceStartup("index page asked for");
+        holdBarsWhileFirstPageLoads();
         return;
     }
     Dialogs::message(this, QStringLiteral("Palomith"), fromBook(m_fields.indexMissingMessage));
     requestQuit();
+}
+
+void BookWindow::traceFirstPage()
+{
+    // The first action address is, in the start-up benchmark, the page's
+    // first script asking for one.
+    connect(m_webView, &WebView::navigationRequested, this, [](const QUrl& url, bool, bool*) {
+        static bool first = true;
+        if (first && palomith::isActionAddress(bookAddress(url))) {
+            first = false;
+            traceStartup("first action address");
+        }
+    }, Qt::DirectConnection);
+    connect(m_webView, &WebView::loadFinished, this, [] { traceStartup("first page loaded"); },
+            Qt::SingleShotConnection);
+}
+
+void BookWindow::holdBarsWhileFirstPageLoads()
+{
+    auto* hold = new PaintHold(this, {m_toolBar, m_statusBar}, kFirstPageHoldMs, this);
+    connect(m_webView, &WebView::loadEnded, hold, [hold] {
+        hold->release();
+        hold->deleteLater();
+    }, Qt::SingleShotConnection);
+    hold->arm();
 }
 
 void BookWindow::requestQuit()

@@ -145,6 +145,11 @@ private:
     void createKeys();
     void handStateToNativeWindow();
     void startUp();
+    // The bars are painted as the window is first shown, and next once the
+    // first page has loaded, not at every step of its loading.
+    void holdBarsWhileFirstPageLoads();
+    // Writes the first page's moments when start-up is traced.
+    void traceFirstPage();
     void requestQuit();
 
     QString m_executablePath;

@@ -7,6 +7,7 @@
 #include "viewer/launch.h"
 #include "viewer/orderlyexit.h"
 #include "viewer/startup.h"
+#include "viewer/startuptrace.h"
 #include "viewer/webview.h"
 
 #include <QApplication>
@@ -35,10 +36,15 @@ int main(int argc, char* argv[])
         return 0;
     }
 
+    traceStartup("main");
     prepareWebEngine();
     WebView::registerSchemes();
 
+    // The book's menu bar is always drawn in the window: asking the desktop
+    // for a global menu bar would only cost start-up time.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(argc, argv);
+    traceStartup("application made");
     installQtTranslations(app, QLocale::system());
 
     // SIGTERM, SIGINT and SIGHUP close the boxes and the window in order; a
@@ -69,10 +75,13 @@ int main(int argc, char* argv[])
     }
 
     BookWindow window(book);
+    traceStartup("window made");
     mainWindow = &window;
     removeMenuFileAtExit(&window);
     if (!window.start())
         return 0;
     window.show();
+    traceStartup("shown");
+    QMetaObject::invokeMethod(&app, [] { traceStartup("event loop"); }, Qt::QueuedConnection);
     return app.exec();
 }
