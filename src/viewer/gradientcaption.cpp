@@ -2,6 +2,7 @@
 
 #include "viewer/windowgeometry.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
@@ -12,6 +13,9 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QWindow>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -39,6 +43,100 @@ Qt::CursorShape cursorForEdges(Qt::Edges edges)
     return Qt::SizeVerCursor;
 }
 
+// --- caption boxes ---------------------------------------------------------------
+// The minimise, maximise/restore and close boxes draw their own glyphs, in
+// black or white, whichever stands out more against the gradient under them.
+
+QColor mix(const QColor& a, const QColor& b, double t)
+{
+    t = std::clamp(t, 0.0, 1.0);
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                            float(a.blueF() + (b.blueF() - a.blueF()) * t));
+}
+
+double luminance(const QColor& c)
+{
+    auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+}
+
+QColor glyphColourOn(const QColor& background)
+{
+    const double l = luminance(background);
+    return (1.05 / (l + 0.05)) >= ((l + 0.05) / 0.05) ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+enum class BoxKind { Minimize, Maximize, Close };
+
+class CaptionBox : public QToolButton {
+public:
+    CaptionBox(GradientCaption* caption, BoxKind kind, QWidget* parent)
+        : QToolButton(parent)
+        , m_caption(caption)
+        , m_kind(kind)
+    {
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        const QWidget* bar = parentWidget();
+        const double t = bar && bar->width() > 0 ? double(geometry().center().x()) / bar->width() : 1.0;
+        const QColor background = mix(m_caption->startColor(), m_caption->endColor(), t);
+        QColor glyph = glyphColourOn(background);
+
+        // Pressed washes the box more than hovered; the glyph moves a pixel.
+        const bool pressed = isDown();
+        if (isEnabled() && (pressed || underMouse())) {
+            QColor wash = glyph;
+            wash.setAlpha(pressed ? 110 : 55);
+            painter.fillRect(rect(), wash);
+        }
+        if (!isEnabled())
+            glyph.setAlpha(90);
+
+        const int side = qMax(6, qMin(width(), height()) - 10);
+        QRect g(0, 0, side, side);
+        g.moveCenter(rect().center());
+        if (pressed)
+            g.translate(1, 1);
+        painter.setPen(QPen(glyph, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.setBrush(Qt::NoBrush);
+        const QWidget* w = m_caption->window();
+        switch (m_kind) {
+        case BoxKind::Minimize:
+            painter.drawLine(g.left() + 1, g.bottom() - 1, g.right() - 1, g.bottom() - 1);
+            break;
+        case BoxKind::Maximize:
+            if (w && (w->windowState() & Qt::WindowMaximized)) {
+                const int d = side / 4;
+                const QRect back = g.adjusted(d, 1, -1, -d);
+                const QRect front = g.adjusted(1, d, -d, -1);
+                painter.drawRect(back);
+                painter.fillRect(front, background);
+                painter.drawRect(front);
+                painter.drawLine(front.left(), front.top() + 1, front.right(), front.top() + 1);
+            } else {
+                const QRect r = g.adjusted(1, 1, -1, -1);
+                painter.drawRect(r);
+                painter.drawLine(r.left(), r.top() + 1, r.right(), r.top() + 1);
+            }
+            break;
+        case BoxKind::Close:
+            painter.drawLine(g.topLeft() + QPoint(1, 1), g.bottomRight() - QPoint(1, 1));
+            painter.drawLine(g.topRight() + QPoint(-1, 1), g.bottomLeft() + QPoint(1, -1));
+            break;
+        }
+    }
+
+private:
+    GradientCaption* m_caption;
+    BoxKind m_kind;
+};
+
 } // namespace
 
 // --- GradientCaptionBar ------------------------------------------------------
@@ -55,8 +153,8 @@ GradientCaptionBar::GradientCaptionBar(GradientCaption* caption, QWidget* parent
     layout->setSpacing(0);
     layout->addStretch();
 
-    auto makeButton = [this, layout](const char* name, const QString& tip) {
-        auto* button = new QToolButton(this);
+    auto makeButton = [this, layout](const char* name, const QString& tip, BoxKind kind) {
+        auto* button = new CaptionBox(m_caption, kind, this);
         button->setObjectName(QLatin1String(name));
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
@@ -64,9 +162,9 @@ GradientCaptionBar::GradientCaptionBar(GradientCaption* caption, QWidget* parent
         layout->addWidget(button, 0, Qt::AlignVCenter);
         return button;
     };
-    m_min = makeButton("gradiente_min", tr("Minimize"));
-    m_max = makeButton("gradiente_max", tr("Maximize"));
-    m_close = makeButton("gradiente_close", tr("Close"));
+    m_min = makeButton("gradiente_min", tr("Minimize"), BoxKind::Minimize);
+    m_max = makeButton("gradiente_max", tr("Maximize"), BoxKind::Maximize);
+    m_close = makeButton("gradiente_close", tr("Close"), BoxKind::Close);
 
     connect(m_min, &QToolButton::clicked, this, [this] {
         if (QWidget* w = m_caption->window())
@@ -146,6 +244,9 @@ void GradientCaptionBar::paintEvent(QPaintEvent*)
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
 }
 
+// A press only marks where a drag may start: handing the move to the window
+// manager at once would let it take the clicks that follow, and a double
+// click would never reach us.
 void GradientCaptionBar::mousePressEvent(QMouseEvent* event)
 {
     QWidget* w = m_caption->window();
@@ -153,12 +254,8 @@ void GradientCaptionBar::mousePressEvent(QMouseEvent* event)
         QWidget::mousePressEvent(event);
         return;
     }
-    // Let the window system move the window where it can; it knows about
-    // snapping and screen edges. Elsewhere, follow the mouse ourselves.
-    QWindow* handle = w->windowHandle();
-    if (handle && handle->startSystemMove())
-        return;
-    m_manualMove = true;
+    m_pressed = true;
+    m_manualMove = false;
     m_moveStartGlobal = event->globalPosition().toPoint();
     m_moveStartPos = w->pos();
 }
@@ -166,20 +263,39 @@ void GradientCaptionBar::mousePressEvent(QMouseEvent* event)
 void GradientCaptionBar::mouseMoveEvent(QMouseEvent* event)
 {
     QWidget* w = m_caption->window();
-    if (m_manualMove && w && (event->buttons() & Qt::LeftButton))
-        w->move(m_moveStartPos + event->globalPosition().toPoint() - m_moveStartGlobal);
-    else
+    if (!w || !(event->buttons() & Qt::LeftButton) || !m_pressed) {
         QWidget::mouseMoveEvent(event);
+        return;
+    }
+    const QPoint global = event->globalPosition().toPoint();
+    if (m_manualMove) {
+        w->move(m_moveStartPos + global - m_moveStartGlobal);
+        return;
+    }
+    if ((global - m_moveStartGlobal).manhattanLength() < QApplication::startDragDistance())
+        return;
+    // Let the window system move the window where it can; it knows about
+    // snapping and screen edges. Elsewhere, follow the mouse ourselves.
+    QWindow* handle = w->windowHandle();
+    if (handle && handle->startSystemMove()) {
+        m_pressed = false;
+        return;
+    }
+    m_manualMove = true;
+    w->move(m_moveStartPos + global - m_moveStartGlobal);
 }
 
 void GradientCaptionBar::mouseReleaseEvent(QMouseEvent* event)
 {
     m_manualMove = false;
+    m_pressed = false;
     QWidget::mouseReleaseEvent(event);
 }
 
 void GradientCaptionBar::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    m_pressed = false;
+    m_manualMove = false;
     if (event->button() == Qt::LeftButton && m_caption->hasMaximizeBox())
         m_caption->toggleMaximized();
     else

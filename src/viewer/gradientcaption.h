@@ -40,6 +40,7 @@ private:
     QToolButton* m_max;
     QToolButton* m_close;
 
+    bool m_pressed = false;
     bool m_manualMove = false;
     QPoint m_moveStartGlobal;
     QPoint m_moveStartPos;

@@ -41,12 +41,15 @@ class PressSpy : public QObject {
 public:
     explicit PressSpy(QObject* target) { target->installEventFilter(this); }
     bool pressed = false;
+    bool moved = false;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::MouseButtonPress)
             pressed = true;
+        if (event->type() == QEvent::MouseMove)
+            moved = true;
         return false;
     }
 };
@@ -65,8 +68,15 @@ bool realDrag(QWidget* widget, QPoint from, QPoint to)
     while (!spy.pressed)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
-    return xdotool({"mousemove", "--sync", n(mid.x()), n(mid.y()), "mousemove", "--sync", n(b.x()), n(b.y()),
-                    "mouseup", "1"});
+    // The drag is handed over once the pointer has moved: that move must
+    // have reached the window too.
+    spy.moved = false;
+    if (!xdotool({"mousemove", "--sync", n(mid.x()), n(mid.y())}))
+        return false;
+    while (!spy.moved)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+    return xdotool({"mousemove", "--sync", n(b.x()), n(b.y()), "mouseup", "1"});
 }
 
 // Waits on the window's configure notifications until `done` holds.
