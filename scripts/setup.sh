@@ -12,7 +12,7 @@ case "${1:-}" in
   "")
     packages=(
       cmake ninja-build g++ pkg-config
-      qt6-base-dev qt6-webengine-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6
+      qt6-base-dev libxcb1-dev qt6-webengine-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6
       libgl1-mesa-dri libegl1 fonts-dejavu-core
       libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xauth x11-utils

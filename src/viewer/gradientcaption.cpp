@@ -1,5 +1,6 @@
 #include "viewer/gradientcaption.h"
 
+#include "viewer/systemmove.h"
 #include "viewer/windowgeometry.h"
 
 #include <QApplication>
@@ -256,6 +257,7 @@ void GradientCaptionBar::mousePressEvent(QMouseEvent* event)
     }
     m_pressed = true;
     m_manualMove = false;
+    m_handedOver = false;
     m_moveStartGlobal = event->globalPosition().toPoint();
     m_moveStartPos = w->pos();
 }
@@ -275,8 +277,15 @@ void GradientCaptionBar::mouseMoveEvent(QMouseEvent* event)
     if ((global - m_moveStartGlobal).manhattanLength() < QApplication::startDragDistance())
         return;
     // Let the window system move the window where it can; it knows about
-    // snapping and screen edges. Elsewhere, follow the mouse ourselves.
+    // snapping and screen edges. The move is asked for from the pressed
+    // point, so the way the pointer has come since the press counts too.
+    // Elsewhere, follow the mouse ourselves.
     QWindow* handle = w->windowHandle();
+    if (handle && systemmove::startFrom(handle, m_moveStartGlobal)) {
+        m_pressed = false;
+        m_handedOver = true;
+        return;
+    }
     if (handle && handle->startSystemMove()) {
         m_pressed = false;
         return;
@@ -287,6 +296,10 @@ void GradientCaptionBar::mouseMoveEvent(QMouseEvent* event)
 
 void GradientCaptionBar::mouseReleaseEvent(QMouseEvent* event)
 {
+    // The button came up before the window manager took the move over.
+    if (m_handedOver && m_caption->window())
+        systemmove::cancel(m_caption->window()->windowHandle());
+    m_handedOver = false;
     m_manualMove = false;
     m_pressed = false;
     QWidget::mouseReleaseEvent(event);

@@ -42,6 +42,7 @@ private:
 
     bool m_pressed = false;
     bool m_manualMove = false;
+    bool m_handedOver = false;
     QPoint m_moveStartGlobal;
     QPoint m_moveStartPos;
 };

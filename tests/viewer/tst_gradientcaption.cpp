@@ -2,6 +2,7 @@
 #include "viewer/windowgeometry.h"
 #include "xclient.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <QProcess>
 #include <QToolButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -54,44 +56,49 @@ protected:
     }
 };
 
-bool realDrag(QWidget* widget, QPoint from, QPoint to)
+// Runs the event loop until `done` holds, for at most ten seconds; wakes on
+// each event, never sleeps.
+bool waitForEvents(const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(10000);
+    QTimer wake;
+    wake.start(500); // lets WaitForMoreEvents return to look at the deadline
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// When the window hands the drag over to the window manager.
+enum class HandOver {
+    AtPress, // an edge: the resize starts with the press
+    AfterTravel, // the caption: the move starts once the pointer has moved
+};
+
+bool realDrag(QWidget* widget, QPoint from, QPoint to, HandOver handOver)
 {
     const QPoint a = widget->mapToGlobal(from);
     const QPoint b = widget->mapToGlobal(to);
     const QPoint mid = (a + b) / 2;
     auto n = [](int v) { return QString::number(v); };
-    // The window must have handled the press (and handed the drag to the
-    // window manager) before the pointer moves on.
+    // The window must have handled the press (and, for an edge, handed the
+    // drag to the window manager) before the pointer moves on.
     PressSpy spy(widget->window()->windowHandle());
     if (!xdotool({"mousemove", "--sync", n(a.x()), n(a.y()), "mousedown", "1"}))
         return false;
-    while (!spy.pressed)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QCoreApplication::processEvents();
-    // The drag is handed over once the pointer has moved: that move must
-    // have reached the window too.
+    if (!waitForEvents([&] { return spy.pressed; }))
+        return false;
     spy.moved = false;
     if (!xdotool({"mousemove", "--sync", n(mid.x()), n(mid.y())}))
         return false;
-    while (!spy.moved)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QCoreApplication::processEvents();
+    // The caption's move is handed over on the pointer's first travel: that
+    // move must have reached the window too.
+    if (handOver == HandOver::AfterTravel && !waitForEvents([&] { return spy.moved; }))
+        return false;
     return xdotool({"mousemove", "--sync", n(b.x()), n(b.y()), "mouseup", "1"});
-}
-
-// Waits on the window's configure notifications until `done` holds.
-bool waitForGeometry(QWidget* window, const std::function<bool()>& done)
-{
-    x11::XWatch watch(window->winId());
-    QSignalSpy changed(&watch, &x11::XWatch::changed);
-    while (!done()) {
-        QCoreApplication::processEvents();
-        if (done())
-            return true;
-        if (!changed.wait(10000))
-            return false;
-    }
-    return true;
 }
 
 const QColor kStart(200, 0, 0);
@@ -399,8 +406,9 @@ void TestGradientCaption::draggingTheBarMovesTheWindow()
     const QPoint grip(60, w.bar()->height() / 2);
 
     if (windowManagerRuns()) {
-        QVERIFY(realDrag(w.bar(), grip, grip + QPoint(40, 25)));
-        QVERIFY(waitForGeometry(w.window.get(), [&] { return w.window->pos() == start + QPoint(40, 25); }));
+        QVERIFY(realDrag(w.bar(), grip, grip + QPoint(40, 25), HandOver::AfterTravel));
+        QVERIFY2(waitForEvents([&] { return w.window->pos() == start + QPoint(40, 25); }),
+                 qPrintable(QStringLiteral("at %1,%2 from %3,%4").arg(w.window->x()).arg(w.window->y()).arg(start.x()).arg(start.y())));
     } else {
         QTest::mousePress(w.bar(), Qt::LeftButton, {}, grip);
         QTest::mouseMove(w.bar(), grip + QPoint(40, 25));
@@ -502,8 +510,8 @@ void TestGradientCaption::edgeDragResizes()
     }
 
     if (resizes && windowManagerRuns()) {
-        QVERIFY(realDrag(w.window.get(), edge, edge - QPoint(30, 0)));
-        QVERIFY(waitForGeometry(w.window.get(), [&] { return w.window->size() == size - QSize(30, 0); }));
+        QVERIFY(realDrag(w.window.get(), edge, edge - QPoint(30, 0), HandOver::AtPress));
+        QVERIFY(waitForEvents([&] { return w.window->size() == size - QSize(30, 0); }));
     } else {
         QTest::mousePress(w.handle(), Qt::LeftButton, {}, edge);
         QTest::mouseMove(w.handle(), edge - QPoint(30, 0));
