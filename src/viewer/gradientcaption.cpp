@@ -410,6 +410,39 @@ void GradientCaption::setActive(bool active)
     applyFrame();
 }
 
+bool GradientCaption::drawsThinFrame() const
+{
+    return m_window && drawsCaption() && m_borderStyle == BorderStyle::Single
+        && !(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+// The border takes the outermost pixels of the window's own area: the
+// window keeps its size, its content moves in by the border's width.
+void GradientCaption::syncThinFrame()
+{
+    if (!m_window)
+        return;
+    const bool frame = drawsThinFrame();
+    if (frame == m_thinFrame)
+        return;
+    m_thinFrame = frame;
+    const int width = frame ? kThinFrameWidth : 0;
+    m_window->setContentsMargins(width, width, width, width);
+    m_window->update();
+}
+
+void GradientCaption::paintThinFrame()
+{
+    QPainter painter(m_window);
+    const QColor colour = m_window->palette().color(QPalette::Shadow);
+    const QRect r = m_window->rect();
+    const int w = kThinFrameWidth;
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), w), colour);
+    painter.fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), colour);
+    painter.fillRect(QRect(r.left(), r.top(), w, r.height()), colour);
+    painter.fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), colour);
+}
+
 Qt::Edges GradientCaption::resizeEdgesAt(const QPoint& pos) const
 {
     if (!m_window || !drawsCaption() || m_borderStyle != BorderStyle::Sizeable
@@ -490,6 +523,7 @@ void GradientCaption::applyFrame()
     }
     hookWindowHandle();
     syncSizeLock();
+    syncThinFrame();
 }
 
 void GradientCaption::hookWindowHandle()
@@ -617,6 +651,13 @@ bool GradientCaption::eventFilter(QObject* watched, QEvent* event)
                 m_bar->updateButtons();
             if (!m_applyingFrame)
                 syncSizeLock();
+            syncThinFrame();
+            break;
+        case QEvent::Paint:
+            // Nothing else paints the window's outermost pixels: its
+            // children lie inside the margins the border keeps free.
+            if (m_thinFrame)
+                paintThinFrame();
             break;
         case QEvent::Resize:
             if (!m_applyingFrame && !m_dragEdges)
@@ -625,6 +666,8 @@ bool GradientCaption::eventFilter(QObject* watched, QEvent* event)
         case QEvent::PaletteChange:
             if (m_bar)
                 m_bar->update();
+            if (m_thinFrame)
+                m_window->update();
             break;
         default:
             break;

@@ -107,6 +107,12 @@ public:
     // True while our bar stands in for the system caption.
     bool drawsCaption() const { return m_active && m_borderStyle != BorderStyle::None; }
 
+    // True while the window, frameless for our caption but fixed in size,
+    // has a one-pixel border of our own (the palette's Shadow colour) round
+    // its content. Not while maximised or full screen.
+    bool drawsThinFrame() const;
+    static constexpr int kThinFrameWidth = 1;
+
     // The edges of the window a press at pos (window coordinates) would
     // resize; none unless the window is Sizeable and we draw its frame.
     Qt::Edges resizeEdgesAt(const QPoint& pos) const;
@@ -127,6 +133,8 @@ private:
     void applyFrame();
     void hookWindowHandle();
     void syncSizeLock();
+    void syncThinFrame();
+    void paintThinFrame();
     bool handleWindowMouse(QEvent* event);
     void setEdgeCursor(Qt::Edges edges);
     void toggleMaximized();
@@ -147,6 +155,7 @@ private:
     QColor m_captionColor = Qt::white;
 
     bool m_applyingFrame = false;
+    bool m_thinFrame = false;
     bool m_cursorOverridden = false;
     Qt::Edges m_cursorEdges;
 

@@ -104,6 +104,7 @@ bool realDrag(QWidget* widget, QPoint from, QPoint to, HandOver handOver)
 const QColor kStart(200, 0, 0);
 const QColor kEnd(0, 0, 200);
 const QColor kText(0, 255, 0);
+const QColor kShadow(200, 0, 200);
 
 bool near(const QColor& a, const QColor& b, int tolerance = 6)
 {
@@ -133,6 +134,7 @@ struct Window {
 
         QPalette palette = window->palette();
         palette.setColor(QPalette::Active, QPalette::Highlight, kEnd);
+        palette.setColor(QPalette::Shadow, kShadow);
         window->setPalette(palette);
         window->setGeometry(120, 100, 480, 320);
     }
@@ -180,6 +182,8 @@ private slots:
     void fixedBorderStillMaximises();
     void edgeDragResizes_data();
     void edgeDragResizes();
+    void thinFrameOfFixedWindow_data();
+    void thinFrameOfFixedWindow();
 };
 
 void TestGradientCaption::activeCaptionReplacesTheSystemOne()
@@ -526,6 +530,91 @@ void TestGradientCaption::edgeDragResizes()
     // Away from the edge the cursor is the content's own again.
     QTest::mouseMove(w.handle(), QPoint(size.width() / 2, size.height() / 2));
     QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void TestGradientCaption::thinFrameOfFixedWindow_data()
+{
+    QTest::addColumn<GradientCaption::BorderStyle>("style");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<bool>("framed");
+
+    using S = GradientCaption::BorderStyle;
+    QTest::newRow("single, our caption") << S::Single << true << true;
+    // The system draws the frame.
+    QTest::newRow("single, system caption") << S::Single << false << false;
+    // The edges are resize handles of our own, no border.
+    QTest::newRow("sizeable, our caption") << S::Sizeable << true << false;
+    QTest::newRow("none, our caption") << S::None << true << false;
+}
+
+// A fixed window with our caption has a one-pixel border in the palette's
+// Shadow colour round its content while normal, none while maximised.
+void TestGradientCaption::thinFrameOfFixedWindow()
+{
+    QFETCH(GradientCaption::BorderStyle, style);
+    QFETCH(bool, active);
+    QFETCH(bool, framed);
+
+    Window w;
+    w.caption->setBorderStyle(style);
+    w.caption->setActive(active);
+    QVERIFY(w.show());
+
+    // Every pixel of the outermost ring is the shadow colour, the caption
+    // bar lies just inside it; or no pixel of the ring is, and the bar (when
+    // shown) starts at the window's corner.
+    auto check = [&](bool border) -> QString {
+        const QImage image = w.window->grab().toImage();
+        const int right = image.width() - 1;
+        const int bottom = image.height() - 1;
+        int ring = 0;
+        int shadow = 0;
+        auto look = [&](int x, int y) {
+            ++ring;
+            shadow += image.pixelColor(x, y) == kShadow;
+        };
+        for (int x = 0; x <= right; ++x) {
+            look(x, 0);
+            look(x, bottom);
+        }
+        for (int y = 1; y < bottom; ++y) {
+            look(0, y);
+            look(right, y);
+        }
+        if (border && shadow != ring)
+            return QStringLiteral("%1 of %2 border pixels in the shadow colour").arg(shadow).arg(ring);
+        if (!border && shadow != 0)
+            return QStringLiteral("%1 border pixels in the shadow colour").arg(shadow);
+        // Just inside the border: the content, not the border again.
+        if (border && image.pixelColor(1, image.height() / 2) == kShadow)
+            return QStringLiteral("the border is more than one pixel wide");
+        if (w.bar()->isVisible()) {
+            const int inset = border ? 1 : 0;
+            if (w.bar()->mapTo(w.window.get(), QPoint(0, 0)) != QPoint(inset, inset)
+                || w.bar()->width() != w.window->width() - 2 * inset)
+                return QStringLiteral("caption bar not placed inside the border");
+        }
+        return QString();
+    };
+
+    QString fault = check(framed);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    if (!framed)
+        return;
+
+    // Through the maximise box, which frees the fixed size first. Only a
+    // window manager gives a maximised window another size.
+    const QSize normal = w.window->size();
+    const bool resized = windowManagerRuns();
+    w.button("gradiente_max")->click();
+    QVERIFY(waitForEvents([&] { return w.window->isMaximized() && (!resized || w.window->size() != normal); }));
+    fault = check(false);
+    QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("maximised: ") + fault));
+
+    w.button("gradiente_max")->click();
+    QVERIFY(waitForEvents([&] { return !w.window->isMaximized() && w.window->size() == normal; }));
+    fault = check(true);
+    QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("normal again: ") + fault));
 }
 
 QTEST_MAIN(TestGradientCaption)
