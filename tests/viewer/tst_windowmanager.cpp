@@ -189,12 +189,22 @@ void TestWindowManager::fixedSizeHeld()
     QVERIFY2(o.dialogs.shown.isEmpty(), qPrintable(o.dialogs.errors().join('\n')));
     QVERIFY(!w.statusBar()->isSizeGripEnabled());
 
+    // The window takes its final size once the frame is known (at its first
+    // expose, a single border's frame comes off the client size): only that
+    // size is the one to hold.
+    QSignalSpy placed(w.outerGeometry(), &OuterGeometry::placed);
     w.show();
+    QVERIFY(placed.count() == 1 || placed.wait(10000));
     x11::XClient x(w.winId());
     x11::XWatch watch(w.winId());
-    QVERIFY(reach(watch, [&] { return x.managed() && x.frameExtents().has_value(); }, [] { return QString(); }));
     const QSize locked = w.size();
     const QSize lockedDevice = devicePixels(w, locked);
+    QVERIFY(reach(watch, [&] {
+        return x.managed() && x.frameExtents().has_value() && near(x.clientGeometry().size(), lockedDevice);
+    }, [&] {
+        const QRect g = x.clientGeometry();
+        return QStringLiteral("client %1x%2").arg(g.width()).arg(g.height());
+    }));
 
     // The content asks for more room than the lock gives.
     w.webView()->setMinimumSize(600, 500);
@@ -211,11 +221,7 @@ void TestWindowManager::fixedSizeHeld()
     QVERIFY(!w.statusBar()->findChild<QSizeGrip*>() || !w.statusBar()->findChild<QSizeGrip*>()->isVisible());
 
     // Another client asks for a bigger window: the window manager answers
-    // with the size it keeps. Known fault: with a single border the window
-    // manager sometimes grants the request, so that row stops here until the
-    // lock is also held against the window manager's own configure.
-    if (QByteArray(QTest::currentDataTag()) == "single border")
-        QSKIP("a single-border window does not yet always refuse another client's resize request");
+    // with the size it keeps.
     QSignalSpy configured(&watch, &x11::XWatch::configured);
     watch.requestSize(lockedDevice.width() + 200, lockedDevice.height() + 150);
     QVERIFY(configured.wait(10000));
@@ -229,18 +235,25 @@ void TestWindowManager::fixedSizeHeld()
 
     // Maximised, the window is free and fills the screen.
     w.actionTarget().maximizeWindow();
-    QVERIFY(reach(watch, [&] { return x.maximized() && w.isMaximized() && !x.normalHints().max; },
-                  [&] { return x.netWmState().join(','); }));
-    QVERIFY(near(x.outerGeometry(), devicePixels(w, QGuiApplication::primaryScreen()->availableGeometry())));
+    // The state comes before the window manager's configure: wait for both.
+    const QRect screenDevice = devicePixels(w, QGuiApplication::primaryScreen()->availableGeometry());
+    QVERIFY(reach(watch, [&] {
+        return x.maximized() && w.isMaximized() && !x.normalHints().max && near(x.outerGeometry(), screenDevice);
+    }, [&] {
+        const QRect g = x.outerGeometry();
+        return QStringLiteral("%1; outer %2,%3 %4x%5").arg(x.netWmState().join(',')).arg(g.x()).arg(g.y())
+            .arg(g.width()).arg(g.height());
+    }));
 
     // Normal again, locked again at the same size.
     w.showNormal();
     QVERIFY(reach(watch, [&] {
         const x11::NormalHints h = x.normalHints();
         return !x.maximized() && !w.isMaximized() && h.max && *h.max == *hints.min
-            && near(x.clientGeometry().size(), *hints.min);
-    }, [&] { return x.netWmState().join(','); }));
-    QCOMPARE(w.size(), locked);
+            && near(x.clientGeometry().size(), *hints.min) && w.size() == locked;
+    }, [&] {
+        return QStringLiteral("%1; window %2x%3").arg(x.netWmState().join(',')).arg(w.width()).arg(w.height());
+    }));
 }
 
 void TestWindowManager::outerSizeAndPlacement_data()
