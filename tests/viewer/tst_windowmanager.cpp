@@ -24,6 +24,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace testsupport;
@@ -81,6 +82,28 @@ bool near(QSize a, QSize b)
 bool near(const QRect& a, const QRect& b)
 {
     return qAbs(a.x() - b.x()) <= 2 && qAbs(a.y() - b.y()) <= 2 && near(a.size(), b.size());
+}
+
+// On a fractionally scaled screen Qt rounds a window's device geometry to
+// logical pixels and back, and how depends on where the window is: a size or
+// place read back may be a logical pixel off what was set. Whole-number
+// scales are exact.
+bool fractionalScale(const QWidget& w)
+{
+    const qreal dpr = w.devicePixelRatioF();
+    return dpr != std::round(dpr);
+}
+
+bool sameLogical(const QWidget& w, QSize a, QSize b)
+{
+    const int slack = fractionalScale(w) ? 1 : 0;
+    return qAbs(a.width() - b.width()) <= slack && qAbs(a.height() - b.height()) <= slack;
+}
+
+bool sameLogical(const QWidget& w, const QRect& a, const QRect& b)
+{
+    const int slack = fractionalScale(w) ? 1 : 0;
+    return qAbs(a.x() - b.x()) <= slack && qAbs(a.y() - b.y()) <= slack && sameLogical(w, a.size(), b.size());
 }
 
 QRect devicePixels(const QWidget& w, const QRect& logical)
@@ -231,7 +254,7 @@ void TestWindowManager::fixedSizeHeld()
         syncQt();
         return near(x.clientGeometry().size(), *hints.min);
     }, 10000));
-    QCOMPARE(w.size(), locked);
+    QVERIFY2(sameLogical(w, w.size(), locked), qPrintable(QStringLiteral("%1x%2").arg(w.width()).arg(w.height())));
 
     // Maximised, the window is free and fills the screen.
     w.actionTarget().maximizeWindow();
@@ -250,7 +273,7 @@ void TestWindowManager::fixedSizeHeld()
     QVERIFY(reach(watch, [&] {
         const x11::NormalHints h = x.normalHints();
         return !x.maximized() && !w.isMaximized() && h.max && *h.max == *hints.min
-            && near(x.clientGeometry().size(), *hints.min) && w.size() == locked;
+            && near(x.clientGeometry().size(), *hints.min) && sameLogical(w, w.size(), locked);
     }, [&] {
         return QStringLiteral("%1; window %2x%3").arg(x.netWmState().join(',')).arg(w.width()).arg(w.height());
     }));
@@ -276,10 +299,13 @@ void TestWindowManager::outerSizeAndPlacement()
     QFETCH(QString, line4);
     QFETCH(QSize, outer);
 
-    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QScreen* screen = QGuiApplication::primaryScreen();
     // Still normal: a window as large as the screen would open maximised.
-    if (outer.width() >= available.width() && outer.height() >= available.height())
-        outer.setHeight(available.height() - 10);
+    if (outer.width() >= screen->availableGeometry().width() && outer.height() >= screen->availableGeometry().height())
+        outer.setHeight(screen->availableGeometry().height() - 10);
+    // What of the available area a window can cover whole in device pixels.
+    const QRect available =
+        coverableArea(screen->availableGeometry(), screen->geometry().topLeft(), screen->devicePixelRatio());
     Settings settings;
     settings.set(L::border_mode, line4.toStdString())
         .set(L::window_width, std::to_string(outer.width()))
@@ -306,7 +332,9 @@ void TestWindowManager::outerSizeAndPlacement()
                       return QStringLiteral("outer %1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
                   }));
     QVERIFY(x.rootGeometry().contains(x.outerGeometry()));
-    QCOMPARE(w.frameGeometry(), wanted);
+    QVERIFY2(sameLogical(w, w.frameGeometry(), wanted),
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(w.frameGeometry().x()).arg(w.frameGeometry().y())
+                            .arg(w.frameGeometry().width()).arg(w.frameGeometry().height())));
 }
 
 // Hints are tooltips: the pointer over a tool button leaves the gauge and
