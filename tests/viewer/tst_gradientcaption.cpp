@@ -17,6 +17,11 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <QSocketNotifier>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -72,21 +77,66 @@ bool waitForEvents(const std::function<bool()>& done)
     return true;
 }
 
+// Whether a window manager holds the pointer away from a window: it grabs
+// the pointer when it takes a drag over, and the window then sees the
+// pointer leave it because of a grab. Read over an X connection of its own.
+class GrabWatch {
+public:
+    explicit GrabWatch(xcb_window_t window)
+        : m_c(xcb_connect(nullptr, nullptr))
+    {
+        const std::uint32_t mask = XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
+        xcb_change_window_attributes(m_c, window, XCB_CW_EVENT_MASK, &mask);
+        m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_c), QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { drain(); });
+        sync();
+    }
+    ~GrabWatch() { xcb_disconnect(m_c); }
+
+    // Everything the server did before now has been read.
+    void sync()
+    {
+        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+        drain();
+    }
+    bool grabbedAway() const { return m_grabbed; }
+
+private:
+    void drain()
+    {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(m_c)) {
+            const auto type = e->response_type & 0x7f;
+            if (type == XCB_LEAVE_NOTIFY)
+                m_grabbed = reinterpret_cast<xcb_leave_notify_event_t*>(e)->mode == XCB_NOTIFY_MODE_GRAB;
+            else if (type == XCB_ENTER_NOTIFY)
+                m_grabbed = false;
+            std::free(e);
+        }
+    }
+
+    xcb_connection_t* m_c;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    bool m_grabbed = false;
+};
+
 // When the window hands the drag over to the window manager.
 enum class HandOver {
     AtPress, // an edge: the resize starts with the press
     AfterTravel, // the caption: the move starts once the pointer has moved
 };
 
+// Drags with the real pointer. The rest of the drag is sent only once the
+// window manager has taken it over (holds the pointer), so that it sees the
+// whole of it.
 bool realDrag(QWidget* widget, QPoint from, QPoint to, HandOver handOver)
 {
     const QPoint a = widget->mapToGlobal(from);
     const QPoint b = widget->mapToGlobal(to);
     const QPoint mid = (a + b) / 2;
     auto n = [](int v) { return QString::number(v); };
-    // The window must have handled the press (and, for an edge, handed the
-    // drag to the window manager) before the pointer moves on.
-    PressSpy spy(widget->window()->windowHandle());
+    QWindow* window = widget->window()->windowHandle();
+    PressSpy spy(window);
+    GrabWatch grab(xcb_window_t(window->winId()));
     if (!xdotool({"mousemove", "--sync", n(a.x()), n(a.y()), "mousedown", "1"}))
         return false;
     if (!waitForEvents([&] { return spy.pressed; }))
@@ -97,6 +147,9 @@ bool realDrag(QWidget* widget, QPoint from, QPoint to, HandOver handOver)
     // The caption's move is handed over on the pointer's first travel: that
     // move must have reached the window too.
     if (handOver == HandOver::AfterTravel && !waitForEvents([&] { return spy.moved; }))
+        return false;
+    grab.sync();
+    if (!waitForEvents([&] { return grab.grabbedAway(); }))
         return false;
     return xdotool({"mousemove", "--sync", n(b.x()), n(b.y()), "mouseup", "1"});
 }
