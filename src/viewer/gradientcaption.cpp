@@ -2,217 +2,46 @@
 
 #include "viewer/windowgeometry.h"
 
-#include <QCursor>
 #include <QEvent>
-#include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QLinearGradient>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QStyle>
-#include <QToolButton>
-#include <QWindow>
 
-namespace {
-
-constexpr int kMinimumBarHeight = 22;
-
-constexpr Qt::WindowFlags kFrameFlags = Qt::FramelessWindowHint | Qt::CustomizeWindowHint
-    | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-    | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint;
-
-constexpr Qt::WindowStates kNotNormal =
-    Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
-
-Qt::CursorShape cursorForEdges(Qt::Edges edges)
-{
-    const bool left = edges & Qt::LeftEdge;
-    const bool right = edges & Qt::RightEdge;
-    const bool top = edges & Qt::TopEdge;
-    const bool bottom = edges & Qt::BottomEdge;
-    if ((left && top) || (right && bottom))
-        return Qt::SizeFDiagCursor;
-    if ((right && top) || (left && bottom))
-        return Qt::SizeBDiagCursor;
-    if (left || right)
-        return Qt::SizeHorCursor;
-    return Qt::SizeVerCursor;
-}
-
-} // namespace
-
-// --- GradientCaptionBar ------------------------------------------------------
-
-GradientCaptionBar::GradientCaptionBar(GradientCaption* caption, QWidget* parent)
-    : QWidget(parent)
-    , m_caption(caption)
-{
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 2, 0);
-    layout->setSpacing(0);
-    layout->addStretch();
-
-    auto makeButton = [this, layout](const char* name, const QString& tip) {
-        auto* button = new QToolButton(this);
-        button->setObjectName(QLatin1String(name));
-        button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->setToolTip(tip);
-        layout->addWidget(button, 0, Qt::AlignVCenter);
-        return button;
-    };
-    m_min = makeButton("gradiente_min", tr("Minimize"));
-    m_max = makeButton("gradiente_max", tr("Maximize"));
-    m_close = makeButton("gradiente_close", tr("Close"));
-
-    connect(m_min, &QToolButton::clicked, this, [this] {
-        if (QWidget* w = m_caption->window())
-            w->showMinimized();
-    });
-    connect(m_max, &QToolButton::clicked, this, [this] { m_caption->toggleMaximized(); });
-    connect(m_close, &QToolButton::clicked, this, [this] {
-        if (QWidget* w = m_caption->window())
-            w->close();
-    });
-
-    updateButtons();
-}
-
-int GradientCaptionBar::barHeight() const
-{
-    return qMax(kMinimumBarHeight, QFontMetrics(m_caption->captionFont()).height() + 6);
-}
-
-QSize GradientCaptionBar::sizeHint() const
-{
-    return QSize(200, barHeight());
-}
-
-QSize GradientCaptionBar::minimumSizeHint() const
-{
-    return QSize(3 * barHeight(), barHeight());
-}
-
-void GradientCaptionBar::updateButtons()
-{
-    const int h = barHeight();
-    setFixedHeight(h);
-    const QSize buttonSize(h - 2, h - 4);
-    for (QToolButton* button : {m_min, m_max, m_close}) {
-        button->setFixedSize(buttonSize);
-        button->setIconSize(QSize(h - 10, h - 10));
-    }
-
-    // As on Windows: no system menu means no boxes at all; with one of
-    // minimise and maximise allowed, both show and the other is greyed.
-    const bool any = m_caption->hasMinimizeBox() || m_caption->hasMaximizeBox();
-    m_min->setVisible(any);
-    m_max->setVisible(any);
-    m_min->setEnabled(m_caption->hasMinimizeBox());
-    m_max->setEnabled(m_caption->hasMaximizeBox());
-    m_close->setVisible(m_caption->hasSystemMenu());
-
-    const QWidget* w = m_caption->window();
-    const bool maximized = w && (w->windowState() & Qt::WindowMaximized);
-    m_min->setIcon(style()->standardIcon(QStyle::SP_TitleBarMinButton));
-    m_max->setIcon(style()->standardIcon(
-        maximized ? QStyle::SP_TitleBarNormalButton : QStyle::SP_TitleBarMaxButton));
-    m_max->setToolTip(maximized ? tr("Restore") : tr("Maximize"));
-    m_close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    update();
-}
-
-void GradientCaptionBar::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    QLinearGradient gradient(0, 0, width(), 0);
-    gradient.setColorAt(0, m_caption->startColor());
-    gradient.setColorAt(1, m_caption->endColor());
-    painter.fillRect(rect(), gradient);
-
-    int textRight = width();
-    for (const QToolButton* button : {m_min, m_max, m_close}) {
-        if (!button->isHidden())
-            textRight = qMin(textRight, button->geometry().left());
-    }
-    const QRect textRect(6, 0, qMax(0, textRight - 10), height());
-    painter.setFont(m_caption->captionFont());
-    painter.setPen(m_caption->captionColor());
-    const QString text = painter.fontMetrics().elidedText(
-        m_caption->formCaption(), Qt::ElideRight, textRect.width());
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
-}
-
-void GradientCaptionBar::mousePressEvent(QMouseEvent* event)
-{
-    QWidget* w = m_caption->window();
-    if (event->button() != Qt::LeftButton || !w || (w->windowState() & kNotNormal)) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    // Let the window system move the window where it can; it knows about
-    // snapping and screen edges. Elsewhere, follow the mouse ourselves.
-    QWindow* handle = w->windowHandle();
-    if (handle && handle->startSystemMove())
-        return;
-    m_manualMove = true;
-    m_moveStartGlobal = event->globalPosition().toPoint();
-    m_moveStartPos = w->pos();
-}
-
-void GradientCaptionBar::mouseMoveEvent(QMouseEvent* event)
-{
-    QWidget* w = m_caption->window();
-    if (m_manualMove && w && (event->buttons() & Qt::LeftButton))
-        w->move(m_moveStartPos + event->globalPosition().toPoint() - m_moveStartGlobal);
-    else
-        QWidget::mouseMoveEvent(event);
-}
-
-void GradientCaptionBar::mouseReleaseEvent(QMouseEvent* event)
-{
-    m_manualMove = false;
-    QWidget::mouseReleaseEvent(event);
-}
-
-void GradientCaptionBar::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton && m_caption->hasMaximizeBox())
-        m_caption->toggleMaximized();
-    else
-        QWidget::mouseDoubleClickEvent(event);
-}
-
-// --- GradientCaption ---------------------------------------------------------
+static_assert(GradientCaption::kResizeMargin == FramelessMoveResize::kResizeMargin);
 
 GradientCaption::GradientCaption(QWidget* window)
     : QObject(window)
     , m_window(window)
 {
     Q_ASSERT(window);
-    m_captionFont = window->font();
-    m_captionFont.setBold(true);
+    m_frame = new WindowFrame(window);
+    m_moveResize = new FramelessMoveResize(window);
 
-    m_sizeLock = new SizeLock(window);
-
-    m_bar = new GradientCaptionBar(this, window);
+    m_bar = new CaptionBar(window);
     m_bar->setObjectName(QStringLiteral("gradiente_bar"));
+    QFont font = window->font();
+    font.setBold(true);
+    m_bar->setCaptionFont(font);
+    m_bar->setMover(m_moveResize);
     m_bar->hide();
 
+    connect(m_bar, &CaptionBar::minimizeRequested, this, [this] {
+        if (m_window)
+            m_window->showMinimized();
+    });
+    connect(m_bar, &CaptionBar::maximizeToggleRequested, m_frame, &WindowFrame::toggleMaximized);
+    connect(m_bar, &CaptionBar::closeRequested, this, [this] {
+        if (m_window)
+            m_window->close();
+    });
+    connect(m_frame, &WindowFrame::changed, this, &GradientCaption::syncParts);
+
     window->installEventFilter(this);
-    hookWindowHandle();
+    syncParts();
 }
 
 GradientCaption::~GradientCaption()
 {
-    setEdgeCursor({});
-    // The bar cannot paint without us, wherever the window has put it.
+    // The bar cannot work without us, wherever the window has put it.
     delete m_bar;
-    if (m_handle)
-        m_handle->removeEventFilter(this);
+    delete m_moveResize;
     if (m_window)
         m_window->removeEventFilter(this);
 }
@@ -224,285 +53,140 @@ QWidget* GradientCaption::bar() const
 
 SizeLock* GradientCaption::sizeLock() const
 {
-    return m_sizeLock;
+    return m_frame->sizeLock();
 }
 
 void GradientCaption::setBorderStyle(BorderStyle style)
 {
-    m_borderStyle = style;
-    applyFrame();
+    m_frame->setBorderStyle(style);
+}
+
+GradientCaption::BorderStyle GradientCaption::borderStyle() const
+{
+    return m_frame->borderStyle();
 }
 
 void GradientCaption::setBorderIcons(bool systemMenu, bool minimize, bool maximize)
 {
-    m_systemMenu = systemMenu;
-    m_minimize = minimize;
-    m_maximize = maximize;
-    applyFrame();
+    m_frame->setBorderIcons(systemMenu, minimize, maximize);
+}
+
+bool GradientCaption::hasSystemMenu() const
+{
+    return m_frame->hasSystemMenu();
+}
+
+bool GradientCaption::hasMinimizeBox() const
+{
+    return m_frame->hasMinimizeBox();
+}
+
+bool GradientCaption::hasMaximizeBox() const
+{
+    return m_frame->hasMaximizeBox();
 }
 
 void GradientCaption::setStartColor(const QColor& color)
 {
-    m_startColor = color;
-    if (m_bar)
-        m_bar->update();
+    m_bar->setStartColor(color);
+}
+
+QColor GradientCaption::startColor() const
+{
+    return m_bar->startColor();
 }
 
 QColor GradientCaption::endColor() const
 {
-    return m_window ? m_window->palette().color(QPalette::Active, QPalette::Highlight)
-                    : QColor(Qt::darkBlue);
+    return m_bar->endColor();
 }
 
 void GradientCaption::setFormCaption(const QString& caption)
 {
-    m_formCaption = caption;
-    if (m_bar)
-        m_bar->update();
+    m_bar->setText(caption);
+}
+
+QString GradientCaption::formCaption() const
+{
+    return m_bar->text();
 }
 
 void GradientCaption::setCaptionFont(const QFont& font)
 {
-    m_captionFont = font;
-    if (m_bar)
-        m_bar->updateButtons(); // the bar's height follows the font
+    m_bar->setCaptionFont(font);
+}
+
+QFont GradientCaption::captionFont() const
+{
+    return m_bar->captionFont();
 }
 
 void GradientCaption::setCaptionColor(const QColor& color)
 {
-    m_captionColor = color;
-    if (m_bar)
-        m_bar->update();
+    m_bar->setTextColor(color);
+}
+
+QColor GradientCaption::captionColor() const
+{
+    return m_bar->textColor();
 }
 
 void GradientCaption::setActive(bool active)
 {
-    m_active = active;
-    applyFrame();
+    m_frame->setOwnCaption(active);
+}
+
+bool GradientCaption::isActive() const
+{
+    return m_frame->hasOwnCaption();
+}
+
+bool GradientCaption::drawsCaption() const
+{
+    return m_frame->drawsCaption();
+}
+
+bool GradientCaption::drawsThinFrame() const
+{
+    return m_frame->drawsThinFrame();
 }
 
 Qt::Edges GradientCaption::resizeEdgesAt(const QPoint& pos) const
 {
-    if (!m_window || !drawsCaption() || m_borderStyle != BorderStyle::Sizeable
-        || (m_window->windowState() & kNotNormal))
-        return {};
-    const QRect r = m_window->rect();
-    if (!r.contains(pos))
-        return {};
-    Qt::Edges edges;
-    if (pos.x() < r.left() + kResizeMargin)
-        edges |= Qt::LeftEdge;
-    else if (pos.x() > r.right() - kResizeMargin)
-        edges |= Qt::RightEdge;
-    if (pos.y() < r.top() + kResizeMargin)
-        edges |= Qt::TopEdge;
-    else if (pos.y() > r.bottom() - kResizeMargin)
-        edges |= Qt::BottomEdge;
-    return edges;
+    return m_moveResize->resizeEdgesAt(pos);
 }
 
-void GradientCaption::applyFrame()
+// The bar shows the boxes the frame allows, and only while it stands in
+// for the system caption; only then are a Sizeable window's edges ours.
+void GradientCaption::syncParts()
 {
-    if (!m_window)
+    if (!m_bar || !m_frame || !m_moveResize)
         return;
-    QWidget* w = m_window;
-
-    Qt::WindowFlags boxes;
-    if (m_systemMenu) {
-        boxes |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-        if (m_minimize)
-            boxes |= Qt::WindowMinimizeButtonHint;
-        if (m_maximize)
-            boxes |= Qt::WindowMaximizeButtonHint;
-    }
-    Qt::WindowFlags flags = (w->windowFlags() & ~kFrameFlags) | boxes;
-    if (m_borderStyle == BorderStyle::None || drawsCaption())
-        flags |= Qt::FramelessWindowHint;
-    else
-        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-
-    if (flags != w->windowFlags()) {
-        // New flags take a new native window, which Qt hides: put the
-        // window back where and as it was.
-        const bool visible = w->isVisible();
-        const bool placed = w->testAttribute(Qt::WA_Moved);
-        const bool sized = w->testAttribute(Qt::WA_Resized);
-        const Qt::WindowStates state = w->windowState();
-        QRect geometry = w->geometry();
-        if ((state & kNotNormal) && w->normalGeometry().isValid())
-            geometry = w->normalGeometry();
-
-        m_applyingFrame = true;
-        if (m_handle)
-            m_handle->removeEventFilter(this);
-        m_handle = nullptr;
-        setEdgeCursor({});
-        m_dragEdges = {};
-
-        w->setWindowFlags(flags);
-        if (visible || placed)
-            w->setGeometry(geometry);
-        else if (sized)
-            w->resize(geometry.size());
-        if (w->windowState() != state)
-            w->setWindowState(state);
-        // The new native window starts normal while the widget keeps its
-        // state: hand it over, or the window manager maps it normal.
-        if (QWindow* handle = w->windowHandle())
-            handle->setWindowStates(state & ~Qt::WindowActive);
-        if (visible)
-            w->show();
-        m_applyingFrame = false;
-    }
-
-    if (m_bar) {
-        m_bar->updateButtons();
-        m_bar->setVisible(drawsCaption());
-    }
-    hookWindowHandle();
-    syncSizeLock();
-}
-
-void GradientCaption::hookWindowHandle()
-{
-    QWindow* handle = m_window ? m_window->windowHandle() : nullptr;
-    if (handle == m_handle)
-        return;
-    if (m_handle)
-        m_handle->removeEventFilter(this);
-    m_handle = handle;
-    if (m_handle)
-        m_handle->installEventFilter(this);
-}
-
-// A Single or None border is not resizable by the user. The lock is kept in
-// the window's own minimum and maximum size (see SizeLock), which is what
-// the window manager is told; it is released while maximised.
-void GradientCaption::syncSizeLock()
-{
-    if (m_window && m_sizeLock)
-        m_sizeLock->setLocked(m_borderStyle != BorderStyle::Sizeable);
-}
-
-void GradientCaption::toggleMaximized()
-{
-    if (!m_window)
-        return;
-    if (m_window->windowState() & Qt::WindowMaximized) {
-        m_window->showNormal();
-        return;
-    }
-    // Release the size lock before asking, or the window manager refuses
-    // to grow a fixed-size window.
-    if (m_sizeLock)
-        m_sizeLock->release();
-    m_window->showMaximized();
-}
-
-void GradientCaption::setEdgeCursor(Qt::Edges edges)
-{
-    if (edges == m_cursorEdges && m_cursorOverridden == bool(edges))
-        return;
-    if (m_cursorOverridden)
-        QGuiApplication::restoreOverrideCursor();
-    m_cursorOverridden = false;
-    m_cursorEdges = edges;
-    if (edges) {
-        QGuiApplication::setOverrideCursor(QCursor(cursorForEdges(edges)));
-        m_cursorOverridden = true;
-    }
-}
-
-// Mouse events reach the native window before any child widget, so the
-// edges can be caught here even where the window's content covers them.
-bool GradientCaption::handleWindowMouse(QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::MouseMove: {
-        auto* me = static_cast<QMouseEvent*>(event);
-        if (m_dragEdges) {
-            if (!(me->buttons() & Qt::LeftButton)) {
-                m_dragEdges = {};
-                return false;
-            }
-            const QPoint delta = me->globalPosition().toPoint() - m_dragStartGlobal;
-            const QSize minSize = m_window->minimumSize()
-                                      .expandedTo(m_window->minimumSizeHint())
-                                      .expandedTo(QSize(4 * kResizeMargin, 4 * kResizeMargin));
-            QRect g = m_dragStartGeometry;
-            if (m_dragEdges & Qt::LeftEdge)
-                g.setLeft(qMin(g.left() + delta.x(), g.right() + 1 - minSize.width()));
-            if (m_dragEdges & Qt::RightEdge)
-                g.setRight(qMax(g.right() + delta.x(), g.left() - 1 + minSize.width()));
-            if (m_dragEdges & Qt::TopEdge)
-                g.setTop(qMin(g.top() + delta.y(), g.bottom() + 1 - minSize.height()));
-            if (m_dragEdges & Qt::BottomEdge)
-                g.setBottom(qMax(g.bottom() + delta.y(), g.top() - 1 + minSize.height()));
-            m_window->setGeometry(g);
-            return true;
-        }
-        if (!(me->buttons() & Qt::LeftButton))
-            setEdgeCursor(resizeEdgesAt(me->position().toPoint()));
-        return false;
-    }
-    case QEvent::MouseButtonPress: {
-        auto* me = static_cast<QMouseEvent*>(event);
-        if (me->button() != Qt::LeftButton)
-            return false;
-        const Qt::Edges edges = resizeEdgesAt(me->position().toPoint());
-        if (!edges)
-            return false;
-        if (!m_handle->startSystemResize(edges)) {
-            m_dragEdges = edges;
-            m_dragStartGlobal = me->globalPosition().toPoint();
-            m_dragStartGeometry = m_window->geometry();
-        }
-        return true;
-    }
-    case QEvent::MouseButtonRelease:
-        if (m_dragEdges) {
-            m_dragEdges = {};
-            return true;
-        }
-        return false;
-    case QEvent::Leave:
-        if (!m_dragEdges)
-            setEdgeCursor({});
-        return false;
-    default:
-        return false;
-    }
+    m_bar->setBoxes(m_frame->hasSystemMenu(), m_frame->hasMinimizeBox(), m_frame->hasMaximizeBox());
+    m_bar->setVisible(m_frame->drawsCaption());
+    m_moveResize->setEdgeResize(m_frame->drawsCaption()
+                                && m_frame->borderStyle() == BorderStyle::Sizeable);
 }
 
 bool GradientCaption::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_window) {
-        switch (event->type()) {
-        case QEvent::Show:
-        case QEvent::WinIdChange:
-            hookWindowHandle();
-            syncSizeLock();
-            break;
-        case QEvent::WindowStateChange:
-            if (m_bar)
-                m_bar->updateButtons();
-            if (!m_applyingFrame)
-                syncSizeLock();
-            break;
-        case QEvent::Resize:
-            if (!m_applyingFrame && !m_dragEdges)
-                syncSizeLock();
-            break;
-        case QEvent::PaletteChange:
-            if (m_bar)
-                m_bar->update();
-            break;
-        default:
-            break;
-        }
+    if (watched != m_window || !m_frame)
         return false;
+    switch (event->type()) {
+    case QEvent::WindowStateChange:
+        if (m_bar)
+            m_bar->updateButtons();
+        break;
+    case QEvent::Resize:
+        if (!m_frame->isApplying() && !(m_moveResize && m_moveResize->isResizing()))
+            m_frame->syncSizeLock();
+        break;
+    case QEvent::PaletteChange:
+        if (m_bar)
+            m_bar->update();
+        break;
+    default:
+        break;
     }
-    if (watched == m_handle && m_window && !m_applyingFrame)
-        return handleWindowMouse(event);
     return false;
 }

@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <cmath>
+
 namespace {
 
 constexpr Qt::WindowStates kNotNormal = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
@@ -89,6 +91,44 @@ QRect placeOnScreen(const QRect& available, QSize outer, std::optional<QPoint> t
     return QRect(at, outer);
 }
 
+namespace {
+
+// One axis of coverableArea(): [start, end) in logical pixels from the
+// screen's origin.
+void coverableSpan(int& start, int& end, qreal ratio)
+{
+    const bool whole = ratio == std::round(ratio);
+    // The logical span is rounded from a device span: the device start is
+    // at most, the device end at least, this.
+    const qreal deviceStartMax = start == 0 ? 0.0 : std::ceil((start + 0.5) * ratio) - 1.0;
+    const qreal deviceEndMin = std::ceil((end - 0.5) * ratio);
+    // A window's device start is its logical start scaled (and rounded at a
+    // fractional scale); its device end adds its scaled, rounded size, so at
+    // a fractional scale it may lie a device pixel past the exact end.
+    const qreal startSlack = whole ? 0.0 : 0.5;
+    const qreal endSlack = whole ? 0.0 : 1.0;
+    // Device pixels are whole: the window's are too.
+    while (start < end && std::ceil(start * ratio - startSlack) < deviceStartMax)
+        ++start;
+    while (end > start && std::floor(end * ratio + endSlack) > deviceEndMin)
+        --end;
+}
+
+} // namespace
+
+QRect coverableArea(const QRect& available, QPoint screenOrigin, qreal ratio)
+{
+    if (ratio <= 0 || available.isEmpty())
+        return available;
+    int left = available.left() - screenOrigin.x();
+    int right = left + available.width();
+    int top = available.top() - screenOrigin.y();
+    int bottom = top + available.height();
+    coverableSpan(left, right, ratio);
+    coverableSpan(top, bottom, ratio);
+    return QRect(screenOrigin + QPoint(left, top), QSize(right - left, bottom - top));
+}
+
 // --- OuterGeometry ----------------------------------------------------------------
 
 OuterGeometry::OuterGeometry(QWidget* window, SizeLock* lock)
@@ -115,7 +155,9 @@ void OuterGeometry::setOuterGeometry(const QSize& outer, std::optional<QPoint> t
 void OuterGeometry::place(const QMargins& frame)
 {
     const QScreen* screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), m_outer);
+    const QRect available = screen
+        ? coverableArea(screen->availableGeometry(), screen->geometry().topLeft(), screen->devicePixelRatio())
+        : QRect(QPoint(0, 0), m_outer);
     const QRect outer = placeOnScreen(available, m_outer, m_topLeft);
     const QSize inner = outer.size().shrunkBy(frame).expandedTo(QSize(1, 1));
     if (m_lock)

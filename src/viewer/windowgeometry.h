@@ -52,6 +52,16 @@ private:
 // Without `topLeft` the window is centred. Logical pixels throughout.
 QRect placeOnScreen(const QRect& available, QSize outer, std::optional<QPoint> topLeft = std::nullopt);
 
+// The part of `available` (a screen's available area, logical pixels) that a
+// window can cover without passing the screen's edges once its geometry is
+// rounded to device pixels. Unscaled that is all of it. Scaled, the logical
+// area is itself rounded from device pixels and may claim part of a device
+// pixel that is not there, and at a fractional `ratio` (device pixels per
+// logical pixel) a window's start and size are each rounded again, so a
+// logical pixel or two may come off the far edges. `screenOrigin` is the screen's
+// top-left, where logical and device pixels meet.
+QRect coverableArea(const QRect& available, QPoint screenOrigin, qreal ratio);
+
 // Gives a top-level window an outer size (frame included) and a place on its
 // screen's available area. Before the window is shown the frame is unknown
 // and the window is placed as if it had none; at the first expose of its

@@ -2,6 +2,7 @@
 #include "viewer/windowgeometry.h"
 #include "xclient.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -12,9 +13,15 @@
 #include <functional>
 #include <QProcess>
 #include <QToolButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <QSocketNotifier>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -41,52 +48,116 @@ class PressSpy : public QObject {
 public:
     explicit PressSpy(QObject* target) { target->installEventFilter(this); }
     bool pressed = false;
+    bool moved = false;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::MouseButtonPress)
             pressed = true;
+        if (event->type() == QEvent::MouseMove)
+            moved = true;
         return false;
     }
 };
 
-bool realDrag(QWidget* widget, QPoint from, QPoint to)
+// Runs the event loop until `done` holds, for at most ten seconds; wakes on
+// each event, never sleeps.
+bool waitForEvents(const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(10000);
+    QTimer wake;
+    wake.start(500); // lets WaitForMoreEvents return to look at the deadline
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// Whether a window manager holds the pointer away from a window: it grabs
+// the pointer when it takes a drag over, and the window then sees the
+// pointer leave it because of a grab. Read over an X connection of its own.
+class GrabWatch {
+public:
+    explicit GrabWatch(xcb_window_t window)
+        : m_c(xcb_connect(nullptr, nullptr))
+    {
+        const std::uint32_t mask = XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
+        xcb_change_window_attributes(m_c, window, XCB_CW_EVENT_MASK, &mask);
+        m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_c), QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { drain(); });
+        sync();
+    }
+    ~GrabWatch() { xcb_disconnect(m_c); }
+
+    // Everything the server did before now has been read.
+    void sync()
+    {
+        std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr));
+        drain();
+    }
+    bool grabbedAway() const { return m_grabbed; }
+
+private:
+    void drain()
+    {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(m_c)) {
+            const auto type = e->response_type & 0x7f;
+            if (type == XCB_LEAVE_NOTIFY)
+                m_grabbed = reinterpret_cast<xcb_leave_notify_event_t*>(e)->mode == XCB_NOTIFY_MODE_GRAB;
+            else if (type == XCB_ENTER_NOTIFY)
+                m_grabbed = false;
+            std::free(e);
+        }
+    }
+
+    xcb_connection_t* m_c;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    bool m_grabbed = false;
+};
+
+// When the window hands the drag over to the window manager.
+enum class HandOver {
+    AtPress, // an edge: the resize starts with the press
+    AfterTravel, // the caption: the move starts once the pointer has moved
+};
+
+// Drags with the real pointer. The rest of the drag is sent only once the
+// window manager has taken it over (holds the pointer), so that it sees the
+// whole of it.
+bool realDrag(QWidget* widget, QPoint from, QPoint to, HandOver handOver)
 {
     const QPoint a = widget->mapToGlobal(from);
     const QPoint b = widget->mapToGlobal(to);
     const QPoint mid = (a + b) / 2;
     auto n = [](int v) { return QString::number(v); };
-    // The window must have handled the press (and handed the drag to the
-    // window manager) before the pointer moves on.
-    PressSpy spy(widget->window()->windowHandle());
+    QWindow* window = widget->window()->windowHandle();
+    PressSpy spy(window);
+    GrabWatch grab(xcb_window_t(window->winId()));
     if (!xdotool({"mousemove", "--sync", n(a.x()), n(a.y()), "mousedown", "1"}))
         return false;
-    while (!spy.pressed)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QCoreApplication::processEvents();
-    return xdotool({"mousemove", "--sync", n(mid.x()), n(mid.y()), "mousemove", "--sync", n(b.x()), n(b.y()),
-                    "mouseup", "1"});
-}
-
-// Waits on the window's configure notifications until `done` holds.
-bool waitForGeometry(QWidget* window, const std::function<bool()>& done)
-{
-    x11::XWatch watch(window->winId());
-    QSignalSpy changed(&watch, &x11::XWatch::changed);
-    while (!done()) {
-        QCoreApplication::processEvents();
-        if (done())
-            return true;
-        if (!changed.wait(10000))
-            return false;
-    }
-    return true;
+    if (!waitForEvents([&] { return spy.pressed; }))
+        return false;
+    spy.moved = false;
+    if (!xdotool({"mousemove", "--sync", n(mid.x()), n(mid.y())}))
+        return false;
+    // The caption's move is handed over on the pointer's first travel: that
+    // move must have reached the window too.
+    if (handOver == HandOver::AfterTravel && !waitForEvents([&] { return spy.moved; }))
+        return false;
+    grab.sync();
+    if (!waitForEvents([&] { return grab.grabbedAway(); }))
+        return false;
+    return xdotool({"mousemove", "--sync", n(b.x()), n(b.y()), "mouseup", "1"});
 }
 
 const QColor kStart(200, 0, 0);
 const QColor kEnd(0, 0, 200);
 const QColor kText(0, 255, 0);
+const QColor kShadow(200, 0, 200);
 
 bool near(const QColor& a, const QColor& b, int tolerance = 6)
 {
@@ -116,6 +187,7 @@ struct Window {
 
         QPalette palette = window->palette();
         palette.setColor(QPalette::Active, QPalette::Highlight, kEnd);
+        palette.setColor(QPalette::Shadow, kShadow);
         window->setPalette(palette);
         window->setGeometry(120, 100, 480, 320);
     }
@@ -163,6 +235,8 @@ private slots:
     void fixedBorderStillMaximises();
     void edgeDragResizes_data();
     void edgeDragResizes();
+    void thinFrameOfFixedWindow_data();
+    void thinFrameOfFixedWindow();
 };
 
 void TestGradientCaption::activeCaptionReplacesTheSystemOne()
@@ -389,8 +463,9 @@ void TestGradientCaption::draggingTheBarMovesTheWindow()
     const QPoint grip(60, w.bar()->height() / 2);
 
     if (windowManagerRuns()) {
-        QVERIFY(realDrag(w.bar(), grip, grip + QPoint(40, 25)));
-        QVERIFY(waitForGeometry(w.window.get(), [&] { return w.window->pos() == start + QPoint(40, 25); }));
+        QVERIFY(realDrag(w.bar(), grip, grip + QPoint(40, 25), HandOver::AfterTravel));
+        QVERIFY2(waitForEvents([&] { return w.window->pos() == start + QPoint(40, 25); }),
+                 qPrintable(QStringLiteral("at %1,%2 from %3,%4").arg(w.window->x()).arg(w.window->y()).arg(start.x()).arg(start.y())));
     } else {
         QTest::mousePress(w.bar(), Qt::LeftButton, {}, grip);
         QTest::mouseMove(w.bar(), grip + QPoint(40, 25));
@@ -492,8 +567,8 @@ void TestGradientCaption::edgeDragResizes()
     }
 
     if (resizes && windowManagerRuns()) {
-        QVERIFY(realDrag(w.window.get(), edge, edge - QPoint(30, 0)));
-        QVERIFY(waitForGeometry(w.window.get(), [&] { return w.window->size() == size - QSize(30, 0); }));
+        QVERIFY(realDrag(w.window.get(), edge, edge - QPoint(30, 0), HandOver::AtPress));
+        QVERIFY(waitForEvents([&] { return w.window->size() == size - QSize(30, 0); }));
     } else {
         QTest::mousePress(w.handle(), Qt::LeftButton, {}, edge);
         QTest::mouseMove(w.handle(), edge - QPoint(30, 0));
@@ -508,6 +583,91 @@ void TestGradientCaption::edgeDragResizes()
     // Away from the edge the cursor is the content's own again.
     QTest::mouseMove(w.handle(), QPoint(size.width() / 2, size.height() / 2));
     QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void TestGradientCaption::thinFrameOfFixedWindow_data()
+{
+    QTest::addColumn<GradientCaption::BorderStyle>("style");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<bool>("framed");
+
+    using S = GradientCaption::BorderStyle;
+    QTest::newRow("single, our caption") << S::Single << true << true;
+    // The system draws the frame.
+    QTest::newRow("single, system caption") << S::Single << false << false;
+    // The edges are resize handles of our own, no border.
+    QTest::newRow("sizeable, our caption") << S::Sizeable << true << false;
+    QTest::newRow("none, our caption") << S::None << true << false;
+}
+
+// A fixed window with our caption has a one-pixel border in the palette's
+// Shadow colour round its content while normal, none while maximised.
+void TestGradientCaption::thinFrameOfFixedWindow()
+{
+    QFETCH(GradientCaption::BorderStyle, style);
+    QFETCH(bool, active);
+    QFETCH(bool, framed);
+
+    Window w;
+    w.caption->setBorderStyle(style);
+    w.caption->setActive(active);
+    QVERIFY(w.show());
+
+    // Every pixel of the outermost ring is the shadow colour, the caption
+    // bar lies just inside it; or no pixel of the ring is, and the bar (when
+    // shown) starts at the window's corner.
+    auto check = [&](bool border) -> QString {
+        const QImage image = w.window->grab().toImage();
+        const int right = image.width() - 1;
+        const int bottom = image.height() - 1;
+        int ring = 0;
+        int shadow = 0;
+        auto look = [&](int x, int y) {
+            ++ring;
+            shadow += image.pixelColor(x, y) == kShadow;
+        };
+        for (int x = 0; x <= right; ++x) {
+            look(x, 0);
+            look(x, bottom);
+        }
+        for (int y = 1; y < bottom; ++y) {
+            look(0, y);
+            look(right, y);
+        }
+        if (border && shadow != ring)
+            return QStringLiteral("%1 of %2 border pixels in the shadow colour").arg(shadow).arg(ring);
+        if (!border && shadow != 0)
+            return QStringLiteral("%1 border pixels in the shadow colour").arg(shadow);
+        // Just inside the border: the content, not the border again.
+        if (border && image.pixelColor(1, image.height() / 2) == kShadow)
+            return QStringLiteral("the border is more than one pixel wide");
+        if (w.bar()->isVisible()) {
+            const int inset = border ? 1 : 0;
+            if (w.bar()->mapTo(w.window.get(), QPoint(0, 0)) != QPoint(inset, inset)
+                || w.bar()->width() != w.window->width() - 2 * inset)
+                return QStringLiteral("caption bar not placed inside the border");
+        }
+        return QString();
+    };
+
+    QString fault = check(framed);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    if (!framed)
+        return;
+
+    // Through the maximise box, which frees the fixed size first. Only a
+    // window manager gives a maximised window another size.
+    const QSize normal = w.window->size();
+    const bool resized = windowManagerRuns();
+    w.button("gradiente_max")->click();
+    QVERIFY(waitForEvents([&] { return w.window->isMaximized() && (!resized || w.window->size() != normal); }));
+    fault = check(false);
+    QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("maximised: ") + fault));
+
+    w.button("gradiente_max")->click();
+    QVERIFY(waitForEvents([&] { return !w.window->isMaximized() && w.window->size() == normal; }));
+    fault = check(true);
+    QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("normal again: ") + fault));
 }
 
 QTEST_MAIN(TestGradientCaption)

@@ -24,6 +24,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace testsupport;
@@ -81,6 +82,28 @@ bool near(QSize a, QSize b)
 bool near(const QRect& a, const QRect& b)
 {
     return qAbs(a.x() - b.x()) <= 2 && qAbs(a.y() - b.y()) <= 2 && near(a.size(), b.size());
+}
+
+// On a fractionally scaled screen Qt rounds a window's device geometry to
+// logical pixels and back, and how depends on where the window is: a size or
+// place read back may be a logical pixel off what was set. Whole-number
+// scales are exact.
+bool fractionalScale(const QWidget& w)
+{
+    const qreal dpr = w.devicePixelRatioF();
+    return dpr != std::round(dpr);
+}
+
+bool sameLogical(const QWidget& w, QSize a, QSize b)
+{
+    const int slack = fractionalScale(w) ? 1 : 0;
+    return qAbs(a.width() - b.width()) <= slack && qAbs(a.height() - b.height()) <= slack;
+}
+
+bool sameLogical(const QWidget& w, const QRect& a, const QRect& b)
+{
+    const int slack = fractionalScale(w) ? 1 : 0;
+    return qAbs(a.x() - b.x()) <= slack && qAbs(a.y() - b.y()) <= slack && sameLogical(w, a.size(), b.size());
 }
 
 QRect devicePixels(const QWidget& w, const QRect& logical)
@@ -189,12 +212,22 @@ void TestWindowManager::fixedSizeHeld()
     QVERIFY2(o.dialogs.shown.isEmpty(), qPrintable(o.dialogs.errors().join('\n')));
     QVERIFY(!w.statusBar()->isSizeGripEnabled());
 
+    // The window takes its final size once the frame is known (at its first
+    // expose, a single border's frame comes off the client size): only that
+    // size is the one to hold.
+    QSignalSpy placed(w.outerGeometry(), &OuterGeometry::placed);
     w.show();
+    QVERIFY(placed.count() == 1 || placed.wait(10000));
     x11::XClient x(w.winId());
     x11::XWatch watch(w.winId());
-    QVERIFY(reach(watch, [&] { return x.managed() && x.frameExtents().has_value(); }, [] { return QString(); }));
     const QSize locked = w.size();
     const QSize lockedDevice = devicePixels(w, locked);
+    QVERIFY(reach(watch, [&] {
+        return x.managed() && x.frameExtents().has_value() && near(x.clientGeometry().size(), lockedDevice);
+    }, [&] {
+        const QRect g = x.clientGeometry();
+        return QStringLiteral("client %1x%2").arg(g.width()).arg(g.height());
+    }));
 
     // The content asks for more room than the lock gives.
     w.webView()->setMinimumSize(600, 500);
@@ -211,11 +244,7 @@ void TestWindowManager::fixedSizeHeld()
     QVERIFY(!w.statusBar()->findChild<QSizeGrip*>() || !w.statusBar()->findChild<QSizeGrip*>()->isVisible());
 
     // Another client asks for a bigger window: the window manager answers
-    // with the size it keeps. Known fault: with a single border the window
-    // manager sometimes grants the request, so that row stops here until the
-    // lock is also held against the window manager's own configure.
-    if (QByteArray(QTest::currentDataTag()) == "single border")
-        QSKIP("a single-border window does not yet always refuse another client's resize request");
+    // with the size it keeps.
     QSignalSpy configured(&watch, &x11::XWatch::configured);
     watch.requestSize(lockedDevice.width() + 200, lockedDevice.height() + 150);
     QVERIFY(configured.wait(10000));
@@ -225,22 +254,29 @@ void TestWindowManager::fixedSizeHeld()
         syncQt();
         return near(x.clientGeometry().size(), *hints.min);
     }, 10000));
-    QCOMPARE(w.size(), locked);
+    QVERIFY2(sameLogical(w, w.size(), locked), qPrintable(QStringLiteral("%1x%2").arg(w.width()).arg(w.height())));
 
     // Maximised, the window is free and fills the screen.
     w.actionTarget().maximizeWindow();
-    QVERIFY(reach(watch, [&] { return x.maximized() && w.isMaximized() && !x.normalHints().max; },
-                  [&] { return x.netWmState().join(','); }));
-    QVERIFY(near(x.outerGeometry(), devicePixels(w, QGuiApplication::primaryScreen()->availableGeometry())));
+    // The state comes before the window manager's configure: wait for both.
+    const QRect screenDevice = devicePixels(w, QGuiApplication::primaryScreen()->availableGeometry());
+    QVERIFY(reach(watch, [&] {
+        return x.maximized() && w.isMaximized() && !x.normalHints().max && near(x.outerGeometry(), screenDevice);
+    }, [&] {
+        const QRect g = x.outerGeometry();
+        return QStringLiteral("%1; outer %2,%3 %4x%5").arg(x.netWmState().join(',')).arg(g.x()).arg(g.y())
+            .arg(g.width()).arg(g.height());
+    }));
 
     // Normal again, locked again at the same size.
     w.showNormal();
     QVERIFY(reach(watch, [&] {
         const x11::NormalHints h = x.normalHints();
         return !x.maximized() && !w.isMaximized() && h.max && *h.max == *hints.min
-            && near(x.clientGeometry().size(), *hints.min);
-    }, [&] { return x.netWmState().join(','); }));
-    QCOMPARE(w.size(), locked);
+            && near(x.clientGeometry().size(), *hints.min) && sameLogical(w, w.size(), locked);
+    }, [&] {
+        return QStringLiteral("%1; window %2x%3").arg(x.netWmState().join(',')).arg(w.width()).arg(w.height());
+    }));
 }
 
 void TestWindowManager::outerSizeAndPlacement_data()
@@ -263,10 +299,13 @@ void TestWindowManager::outerSizeAndPlacement()
     QFETCH(QString, line4);
     QFETCH(QSize, outer);
 
-    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QScreen* screen = QGuiApplication::primaryScreen();
     // Still normal: a window as large as the screen would open maximised.
-    if (outer.width() >= available.width() && outer.height() >= available.height())
-        outer.setHeight(available.height() - 10);
+    if (outer.width() >= screen->availableGeometry().width() && outer.height() >= screen->availableGeometry().height())
+        outer.setHeight(screen->availableGeometry().height() - 10);
+    // What of the available area a window can cover whole in device pixels.
+    const QRect available =
+        coverableArea(screen->availableGeometry(), screen->geometry().topLeft(), screen->devicePixelRatio());
     Settings settings;
     settings.set(L::border_mode, line4.toStdString())
         .set(L::window_width, std::to_string(outer.width()))
@@ -293,7 +332,9 @@ void TestWindowManager::outerSizeAndPlacement()
                       return QStringLiteral("outer %1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
                   }));
     QVERIFY(x.rootGeometry().contains(x.outerGeometry()));
-    QCOMPARE(w.frameGeometry(), wanted);
+    QVERIFY2(sameLogical(w, w.frameGeometry(), wanted),
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(w.frameGeometry().x()).arg(w.frameGeometry().y())
+                            .arg(w.frameGeometry().width()).arg(w.frameGeometry().height())));
 }
 
 // Hints are tooltips: the pointer over a tool button leaves the gauge and
