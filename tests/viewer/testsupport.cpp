@@ -130,15 +130,15 @@ namespace {
 // object it filters.
 class EventWatch : public QObject {
 public:
-    EventWatch(QEvent::Type type, const std::function<bool()>& done, QEventLoop& loop)
-        : m_type(type)
+    EventWatch(const QList<QEvent::Type>& types, const std::function<bool()>& done, QEventLoop& loop)
+        : m_types(types)
         , m_done(done)
         , m_loop(loop)
     {
     }
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == m_type) {
+        if (m_types.contains(event->type())) {
             // Checked once the object has handled the event.
             QTimer::singleShot(0, &m_loop, [this] {
                 if (m_done())
@@ -149,7 +149,7 @@ public:
     }
 
 private:
-    QEvent::Type m_type;
+    QList<QEvent::Type> m_types;
     const std::function<bool()>& m_done;
     QEventLoop& m_loop;
 };
@@ -158,10 +158,15 @@ private:
 
 bool waitForEvent(QObject* watched, QEvent::Type type, const std::function<bool()>& done, int timeout)
 {
+    return waitForEvents(watched, {type}, done, timeout);
+}
+
+bool waitForEvents(QObject* watched, const QList<QEvent::Type>& types, const std::function<bool()>& done, int timeout)
+{
     if (done())
         return true;
     QEventLoop loop;
-    EventWatch watch(type, done, loop);
+    EventWatch watch(types, done, loop);
     watched->installEventFilter(&watch);
     QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
     loop.exec();

@@ -149,6 +149,9 @@ bool waitFor(const Sender* sender, Signal signal, Done done, int timeout = kEngi
 // `watched` receives an event of `type` (a widget shown or hidden, a window
 // activated, ...); false when the time limit passes first.
 bool waitForEvent(QObject* watched, QEvent::Type type, const std::function<bool()>& done, int timeout = kEngineTimeout);
+// The same, for events of any of `types`.
+bool waitForEvents(QObject* watched, const QList<QEvent::Type>& types, const std::function<bool()>& done,
+                   int timeout = kEngineTimeout);
 
 // Waits until the action (a tool-bar button, a menu item) is enabled or
 // disabled as asked.

@@ -337,7 +337,11 @@ void TestApplySettings::geometry()
     // Shown, the outer frame is where and as large as configured.
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTRY_COMPARE(w.frameGeometry(), QRect(pos, size));
+    // Placed once the window manager's frame is known: the window moves or
+    // is resized then.
+    QVERIFY(testsupport::waitForEvents(&w, {QEvent::Move, QEvent::Resize},
+                                       [&] { return w.frameGeometry() == QRect(pos, size); }));
+    QCOMPARE(w.frameGeometry(), QRect(pos, size));
 }
 
 void TestApplySettings::windowState_data()

@@ -1,5 +1,6 @@
 #include "viewer/gradientcaption.h"
 #include "viewer/windowgeometry.h"
+#include "testsupport.h"
 #include "xclient.h"
 
 #include <QDeadlineTimer>
@@ -211,6 +212,16 @@ struct Window {
     }
 };
 
+// Runs the event loop until `done()` holds, checked each time the window is
+// moved, resized, changes state, is shown or hidden: the window manager's
+// answers.
+bool settles(Window& w, const std::function<bool()>& done)
+{
+    return testsupport::waitForEvents(w.window.get(),
+                                      {QEvent::Move, QEvent::Resize, QEvent::WindowStateChange, QEvent::Show, QEvent::Hide},
+                                      done, 10000);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(GradientCaption::BorderStyle)
@@ -303,7 +314,7 @@ void TestGradientCaption::barPaintsTheGradientAndCaption()
     QVERIFY2(!near(middle, kStart, 30) && !near(middle, kEnd, 30), qPrintable(middle.name()));
 
     w.caption->setFormCaption(QStringLiteral("Livro de Teste"));
-    QTRY_VERIFY(countText() > 20);
+    QVERIFY(countText() > 20); // the grab draws the bar as it is now
 }
 
 void TestGradientCaption::barHeightFollowsTheFont()
@@ -316,7 +327,7 @@ void TestGradientCaption::barHeightFollowsTheFont()
     QFont big = w.caption->captionFont();
     big.setPointSize(28);
     w.caption->setCaptionFont(big);
-    QTRY_VERIFY(w.bar()->height() >= QFontMetrics(big).height());
+    QVERIFY(testsupport::waitForEvent(w.bar(), QEvent::Resize, [&] { return w.bar()->height() >= QFontMetrics(big).height(); }));
     QVERIFY(w.bar()->height() > small);
     QVERIFY(w.bar()->isVisible());
 }
@@ -330,19 +341,23 @@ void TestGradientCaption::switchingFrameKeepsWindowShownInPlace()
 
     w.caption->setActive(true);
     QVERIFY(w.window->isVisible());
-    QTRY_COMPARE(w.window->size(), size);
-    QTRY_COMPARE(w.window->pos(), pos);
+    QVERIFY(settles(w, [&] { return w.window->size() == size; }));
+    QCOMPARE(w.window->size(), size);
+    QVERIFY(settles(w, [&] { return w.window->pos() == pos; }));
+    QCOMPARE(w.window->pos(), pos);
 
     w.window->showMaximized();
     w.caption->setBorderIcons(true, true, false);
     QVERIFY(w.window->isVisible());
     QVERIFY(w.window->windowState() & Qt::WindowMaximized);
     w.window->showNormal();
-    QTRY_COMPARE(w.window->size(), size);
+    QVERIFY(settles(w, [&] { return w.window->size() == size; }));
+    QCOMPARE(w.window->size(), size);
 
     w.caption->setActive(false);
     QVERIFY(w.window->isVisible());
-    QTRY_COMPARE(w.window->size(), size);
+    QVERIFY(settles(w, [&] { return w.window->size() == size; }));
+    QCOMPARE(w.window->size(), size);
 }
 
 void TestGradientCaption::captionBoxes_data()
@@ -419,9 +434,9 @@ void TestGradientCaption::doubleClickMaximisesOnlyWhenAllowed()
 
     QTest::mouseDClick(w.bar(), Qt::LeftButton, {}, onBar);
     if (maximises) {
-        QTRY_VERIFY(w.window->windowState() & Qt::WindowMaximized);
+        QVERIFY(settles(w, [&] { return bool(w.window->windowState() & Qt::WindowMaximized); }));
         QTest::mouseDClick(w.bar(), Qt::LeftButton, {}, onBar);
-        QTRY_VERIFY(!(w.window->windowState() & Qt::WindowMaximized));
+        QVERIFY(settles(w, [&] { return bool(!(w.window->windowState() & Qt::WindowMaximized)); }));
     } else {
         // The double click is delivered synchronously, so would its effect be.
         QVERIFY(!(w.window->windowState() & Qt::WindowMaximized));
@@ -436,17 +451,17 @@ void TestGradientCaption::boxesActOnTheWindow()
 
     QToolButton* max = w.button("gradiente_max");
     max->click();
-    QTRY_VERIFY(w.window->windowState() & Qt::WindowMaximized);
+    QVERIFY(settles(w, [&] { return bool(w.window->windowState() & Qt::WindowMaximized); }));
     max->click();
-    QTRY_VERIFY(!(w.window->windowState() & Qt::WindowMaximized));
+    QVERIFY(settles(w, [&] { return bool(!(w.window->windowState() & Qt::WindowMaximized)); }));
 
     w.button("gradiente_min")->click();
-    QTRY_VERIFY(w.window->windowState() & Qt::WindowMinimized);
+    QVERIFY(settles(w, [&] { return bool(w.window->windowState() & Qt::WindowMinimized); }));
     w.window->showNormal();
     QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
 
     w.button("gradiente_close")->click();
-    QTRY_VERIFY(!w.window->isVisible());
+    QVERIFY(settles(w, [&] { return !w.window->isVisible(); }));
 }
 
 void TestGradientCaption::draggingTheBarMovesTheWindow()
@@ -471,7 +486,8 @@ void TestGradientCaption::draggingTheBarMovesTheWindow()
         QTest::mouseMove(w.bar(), grip + QPoint(40, 25));
         QTest::mouseRelease(w.bar(), Qt::LeftButton, {}, grip + QPoint(40, 25));
     }
-    QTRY_COMPARE(w.window->pos(), start + QPoint(40, 25));
+    QVERIFY(settles(w, [&] { return w.window->pos() == start + QPoint(40, 25); }));
+    QCOMPARE(w.window->pos(), start + QPoint(40, 25));
     QCOMPARE(w.window->size(), size);
 }
 
@@ -508,7 +524,8 @@ void TestGradientCaption::borderStyle()
     // The program can still size a fixed window, through its lock; the
     // lock follows.
     w.caption->sizeLock()->resize(QSize(300, 200));
-    QTRY_COMPARE(w.window->size(), QSize(300, 200));
+    QVERIFY(settles(w, [&] { return w.window->size() == QSize(300, 200); }));
+    QCOMPARE(w.window->size(), QSize(300, 200));
     QCOMPARE(w.sizeLocked(), !resizable);
 
     // Back to Sizeable, the window system may resize it again.
@@ -528,7 +545,7 @@ void TestGradientCaption::fixedBorderStillMaximises()
     QCOMPARE(w.handle()->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 
     w.window->showNormal();
-    QTRY_VERIFY(w.sizeLocked());
+    QVERIFY(settles(w, [&] { return w.sizeLocked(); }));
 }
 
 void TestGradientCaption::edgeDragResizes_data()
@@ -575,7 +592,8 @@ void TestGradientCaption::edgeDragResizes()
         QTest::mouseRelease(w.handle(), Qt::LeftButton, {}, edge - QPoint(30, 0));
     }
     if (resizes) {
-        QTRY_COMPARE(w.window->size(), size - QSize(30, 0));
+        QVERIFY(settles(w, [&] { return w.window->size() == size - QSize(30, 0); }));
+    QCOMPARE(w.window->size(), size - QSize(30, 0));
     } else {
         QCOMPARE(w.window->size(), size);
     }
