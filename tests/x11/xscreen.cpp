@@ -108,12 +108,12 @@ void Screen::track(const void* event, std::uint8_t type)
         break;
     }
     case XCB_REPARENT_NOTIFY: {
+        // A window made before the watcher is known from here on (its map
+        // state is what matters, and a window manager maps it after this).
         const auto* e = static_cast<const xcb_reparent_notify_event_t*>(event);
-        if (m_tree.contains(e->window)) {
-            Node& node = m_tree[e->window];
-            node.parent = e->parent;
-            node.rect.moveTopLeft(QPoint(e->x, e->y));
-        }
+        Node& node = m_tree[e->window];
+        node.parent = e->parent;
+        node.rect.moveTopLeft(QPoint(e->x, e->y));
         noteViewable();
         break;
     }
