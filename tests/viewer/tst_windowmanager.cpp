@@ -321,8 +321,12 @@ void TestWindowManager::outerSizeAndPlacement()
                                                     (available.height() - size.height()) / 2),
                        size);
 
+    // The window's own mapping, inside the window manager's frame, is seen
+    // only by a watcher that follows it from before it is shown.
     x11::Screen events;
     QVERIFY(events.isOpen());
+    const auto id = std::uint32_t(w.winId());
+    QVERIFY(events.waitUntil([&] { return events.follows(id); }, 10000));
     QSignalSpy placed(w.outerGeometry(), &OuterGeometry::placed);
     w.show();
     QVERIFY(placed.count() == 1 || placed.wait(10000));
@@ -337,7 +341,7 @@ void TestWindowManager::outerSizeAndPlacement()
     QVERIFY(x.rootGeometry().contains(x.outerGeometry()));
     // It lay there already when it first became viewable.
     std::optional<QRect> first;
-    QVERIFY(events.waitUntil([&] { return (first = events.firstViewableOuter(w.winId())).has_value(); }, 10000));
+    QVERIFY(events.waitUntil([&] { return (first = events.firstViewableOuter(id)).has_value(); }, 10000));
     QVERIFY2(near(*first, wantedDevice), qPrintable(QStringLiteral("first viewable at %1,%2 %3x%4")
                                                         .arg(first->x()).arg(first->y())
                                                         .arg(first->width()).arg(first->height())));

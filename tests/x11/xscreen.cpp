@@ -164,6 +164,15 @@ std::optional<QRect> Screen::firstViewableOuter(std::uint32_t window) const
     return it == m_firstViewable.cend() ? std::nullopt : std::optional<QRect>(*it);
 }
 
+bool Screen::follows(std::uint32_t window)
+{
+    if (!m_connection || !m_tree.contains(window))
+        return false;
+    // The server has taken the watch on it.
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    return true;
+}
+
 bool Screen::waitUntil(const std::function<bool()>& done, int timeoutMs, const QProcess* process)
 {
     if (done())

@@ -64,6 +64,9 @@ public:
     // not read afterwards. Nothing until then, or for a window made before
     // this watcher.
     std::optional<QRect> firstViewableOuter(std::uint32_t window) const;
+    // Whether the watcher has seen `window` made and follows it: once true,
+    // every later change of it reaches the watcher.
+    bool follows(std::uint32_t window);
 
     // Runs the event loop until `done()` holds, checking it after each
     // change on the screen and when `process` (if given) ends; false when
