@@ -1,5 +1,7 @@
 #include "viewer/windowgeometry.h"
 
+#include "viewer/frameextents.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -149,10 +151,12 @@ void OuterGeometry::setOuterGeometry(const QSize& outer, std::optional<QPoint> t
     place(frame);
     // Placed for good once the frame is known.
     m_pending = !m_window->isVisible();
+    m_askedFrame = false;
+    m_frame = frame;
     watchHandle();
 }
 
-void OuterGeometry::place(const QMargins& frame)
+void OuterGeometry::place(const QMargins& frame, bool frameAnnounced)
 {
     const QScreen* screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen
@@ -164,8 +168,14 @@ void OuterGeometry::place(const QMargins& frame)
         m_lock->resize(inner);
     else
         m_window->resize(inner);
-    // A top-level's position is its frame's.
-    m_window->move(outer.topLeft());
+    if (frameAnnounced && !frame.isNull()) {
+        // Qt learns the frame only once the window is managed: until then
+        // the window's own place is the client area's, inside the frame.
+        m_window->setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), m_window->size()));
+    } else {
+        // A top-level's position is its frame's.
+        m_window->move(outer.topLeft());
+    }
 }
 
 void OuterGeometry::watchHandle()
@@ -180,20 +190,40 @@ void OuterGeometry::watchHandle()
         handle->installEventFilter(this);
 }
 
+void OuterGeometry::placeBeforeShowing()
+{
+    if (!m_pending || m_askedFrame || !m_window || (m_window->windowState() & kNotNormal))
+        return;
+    m_askedFrame = true;
+    // A window that asks for no frame is placed as it is.
+    if (m_window->windowFlags() & Qt::FramelessWindowHint)
+        return;
+    if (const std::optional<QMargins> frame = frameextents::request(m_window->windowHandle())) {
+        m_frame = *frame;
+        place(*frame, true);
+    }
+}
+
 bool OuterGeometry::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window) {
         // New window flags make a new native window.
         if (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show)
             watchHandle();
+        // The widget hears of its showing before its native window is
+        // mapped: the window manager still has to see it.
+        if (event->type() == QEvent::Show)
+            placeBeforeShowing();
         return false;
     }
     auto* handle = qobject_cast<QWindow*>(watched);
     if (handle && handle == m_handle && event->type() == QEvent::Expose && handle->isExposed() && m_pending) {
         m_pending = false;
         if (m_window && !(m_window->windowState() & kNotNormal)) {
+            // Placed again only when the frame is not the one the window
+            // manager announced (or none was announced).
             const QMargins frame = handle->frameMargins();
-            if (!frame.isNull())
+            if (!frame.isNull() && frame != m_frame)
                 place(frame);
         }
         emit placed();

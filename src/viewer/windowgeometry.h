@@ -63,10 +63,13 @@ QRect placeOnScreen(const QRect& available, QSize outer, std::optional<QPoint> t
 QRect coverableArea(const QRect& available, QPoint screenOrigin, qreal ratio);
 
 // Gives a top-level window an outer size (frame included) and a place on its
-// screen's available area. Before the window is shown the frame is unknown
-// and the window is placed as if it had none; at the first expose of its
-// native window (a window manager publishes the frame before it maps the
-// window) it is placed again with the frame taken off the client size.
+// screen's available area. Just before the window is first shown the window
+// manager is asked which frame it will give it, and the window is sized and
+// placed with that frame, so that it appears at its final geometry. Where no
+// answer comes (no X11, no window manager) the window is shown as if it had
+// no frame, and at the first expose of its native window (a window manager
+// publishes the frame before it maps the window) it is placed again with the
+// frame taken off the client size.
 class OuterGeometry : public QObject {
     Q_OBJECT
 
@@ -86,7 +89,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void place(const QMargins& frame);
+    // `frameAnnounced`: the window is about to be shown, with the frame the
+    // window manager said it will give it.
+    void place(const QMargins& frame, bool frameAnnounced = false);
+    void placeBeforeShowing();
     void watchHandle();
 
     QPointer<QWidget> m_window;
@@ -95,4 +101,8 @@ private:
     QSize m_outer;
     std::optional<QPoint> m_topLeft;
     bool m_pending = false;
+    // The window manager was asked for the frame since the last placing.
+    bool m_askedFrame = false;
+    // The frame the window was last placed with.
+    QMargins m_frame;
 };

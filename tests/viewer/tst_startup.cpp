@@ -89,6 +89,28 @@ QString makeBookProgram(testsupport::Book& book, const std::vector<std::string>&
 }
 
 
+// Waits until the program's window titled `name` lies at `placed` (outer
+// geometry, frame included), and checks that it already lay there when it
+// first became viewable: the reader never sees it appear at another size
+// or place and then move.
+void checkPlaced(x11::Screen& screen, Viewer& viewer, const QString& name, const QRect& placed)
+{
+    std::optional<x11::TopLevel> window = viewer.waitForWindow(screen, name);
+    QVERIFY(window);
+    // Its state is read at once; its mapping is known once the watcher has
+    // taken the event.
+    std::optional<QRect> first;
+    screen.waitUntil([&] {
+        window = viewableWindow(screen, viewer.pid(), name);
+        first = window ? screen.firstViewableOuter(window->id) : std::nullopt;
+        return window && window->outerGeometry() == placed && first;
+    }, kStartTimeout, viewer.process());
+    QVERIFY(window);
+    QCOMPARE(window->outerGeometry(), placed);
+    QVERIFY(first);
+    QCOMPARE(*first, placed);
+}
+
 } // namespace
 
 class TestStartup : public QObject {
@@ -171,20 +193,15 @@ void TestStartup::programWithoutSettingsBlock()
 {
     // The built program carries no settings block: the window as designed,
     // no message, and it keeps running.
+    // Watching from before the program starts: every window it makes is
+    // seen being made.
+    x11::Screen screen;
     Viewer viewer(QStringLiteral(PALOMITH_RUNTIME_PATH));
     QVERIFY(viewer.started());
-    x11::Screen screen;
-    std::optional<x11::TopLevel> window = viewer.waitForWindow(screen, QStringLiteral("Título"));
-    QVERIFY(window);
-    // Once the window manager's frame is known, the frame is inside the
-    // size.
-    const QRect placed(96, 55, 650, 470);
-    screen.waitUntil([&] {
-        window = viewableWindow(screen, viewer.pid(), QStringLiteral("Título"));
-        return window && window->outerGeometry() == placed;
-    }, kStartTimeout, viewer.process());
-    QVERIFY(window);
-    QCOMPARE(window->outerGeometry(), placed);
+    // The window manager's frame is inside the size.
+    checkPlaced(screen, viewer, QStringLiteral("Título"), QRect(96, 55, 650, 470));
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(viewer.running());
     for (const x11::TopLevel& w : screen.windowsOf(viewer.pid())) {
         if (w.viewable)
@@ -201,19 +218,13 @@ void TestStartup::programWithSettingsBlock()
     const QString program = makeBookProgram(book, lines);
     QVERIFY(!program.isEmpty());
 
+    x11::Screen screen;
     Viewer viewer(program);
     QVERIFY(viewer.started());
-    x11::Screen screen;
-    std::optional<x11::TopLevel> window = viewer.waitForWindow(screen, QStringLiteral("Memórias Póstumas"));
-    QVERIFY(window);
     // 720×480 centred on the 1024×768 screen, frame included.
-    const QRect placed(152, 144, 720, 480);
-    screen.waitUntil([&] {
-        window = viewableWindow(screen, viewer.pid(), QStringLiteral("Memórias Póstumas"));
-        return window && window->outerGeometry() == placed;
-    }, kStartTimeout, viewer.process());
-    QVERIFY(window);
-    QCOMPARE(window->outerGeometry(), placed);
+    checkPlaced(screen, viewer, QStringLiteral("Memórias Póstumas"), QRect(152, 144, 720, 480));
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(viewer.running());
 }
 

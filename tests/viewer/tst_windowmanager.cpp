@@ -2,6 +2,7 @@
 // manager was told and what it made of it, read from the X server.
 #include "testsupport.h"
 #include "xclient.h"
+#include "xscreen.h"
 
 #include "core/settings.h"
 
@@ -320,6 +321,12 @@ void TestWindowManager::outerSizeAndPlacement()
                                                     (available.height() - size.height()) / 2),
                        size);
 
+    // The window's own mapping, inside the window manager's frame, is seen
+    // only by a watcher that follows it from before it is shown.
+    x11::Screen events;
+    QVERIFY(events.isOpen());
+    const auto id = std::uint32_t(w.winId());
+    QVERIFY(events.waitUntil([&] { return events.follows(id); }, 10000));
     QSignalSpy placed(w.outerGeometry(), &OuterGeometry::placed);
     w.show();
     QVERIFY(placed.count() == 1 || placed.wait(10000));
@@ -332,6 +339,12 @@ void TestWindowManager::outerSizeAndPlacement()
                       return QStringLiteral("outer %1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
                   }));
     QVERIFY(x.rootGeometry().contains(x.outerGeometry()));
+    // It lay there already when it first became viewable.
+    std::optional<QRect> first;
+    QVERIFY(events.waitUntil([&] { return (first = events.firstViewableOuter(id)).has_value(); }, 10000));
+    QVERIFY2(near(*first, wantedDevice), qPrintable(QStringLiteral("first viewable at %1,%2 %3x%4")
+                                                        .arg(first->x()).arg(first->y())
+                                                        .arg(first->width()).arg(first->height())));
     QVERIFY2(sameLogical(w, w.frameGeometry(), wanted),
              qPrintable(QStringLiteral("%1,%2 %3x%4").arg(w.frameGeometry().x()).arg(w.frameGeometry().y())
                             .arg(w.frameGeometry().width()).arg(w.frameGeometry().height())));

@@ -63,6 +63,10 @@ void Screen::drain()
             watch(reinterpret_cast<xcb_create_notify_event_t*>(event)->window);
         else if (type == XCB_REPARENT_NOTIFY)
             watch(reinterpret_cast<xcb_reparent_notify_event_t*>(event)->window);
+        // What a window manager sends (a configure in root coordinates) is
+        // not what the server did.
+        if (!(event->response_type & 0x80))
+            track(event, type);
         std::free(event);
         any = true;
     }
@@ -78,6 +82,95 @@ void Screen::watch(std::uint32_t window)
     const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE
                              | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &mask);
+}
+
+namespace {
+
+QRect withBorder(int x, int y, int width, int height, int border)
+{
+    return QRect(x, y, width + 2 * border, height + 2 * border);
+}
+
+} // namespace
+
+void Screen::track(const void* event, std::uint8_t type)
+{
+    switch (type) {
+    case XCB_CREATE_NOTIFY: {
+        const auto* e = static_cast<const xcb_create_notify_event_t*>(event);
+        m_tree.insert(e->window, Node{e->parent, withBorder(e->x, e->y, e->width, e->height, e->border_width), false});
+        break;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto* e = static_cast<const xcb_configure_notify_event_t*>(event);
+        if (m_tree.contains(e->window))
+            m_tree[e->window].rect = withBorder(e->x, e->y, e->width, e->height, e->border_width);
+        break;
+    }
+    case XCB_REPARENT_NOTIFY: {
+        // A window made before the watcher is known from here on (its map
+        // state is what matters, and a window manager maps it after this).
+        const auto* e = static_cast<const xcb_reparent_notify_event_t*>(event);
+        Node& node = m_tree[e->window];
+        node.parent = e->parent;
+        node.rect.moveTopLeft(QPoint(e->x, e->y));
+        noteViewable();
+        break;
+    }
+    case XCB_MAP_NOTIFY: {
+        const auto* e = static_cast<const xcb_map_notify_event_t*>(event);
+        if (m_tree.contains(e->window))
+            m_tree[e->window].mapped = true;
+        noteViewable();
+        break;
+    }
+    case XCB_UNMAP_NOTIFY: {
+        const auto* e = static_cast<const xcb_unmap_notify_event_t*>(event);
+        if (m_tree.contains(e->window))
+            m_tree[e->window].mapped = false;
+        break;
+    }
+    case XCB_DESTROY_NOTIFY:
+        m_tree.remove(static_cast<const xcb_destroy_notify_event_t*>(event)->window);
+        break;
+    default:
+        break;
+    }
+}
+
+void Screen::noteViewable()
+{
+    for (auto it = m_tree.cbegin(); it != m_tree.cend(); ++it) {
+        if (!it->mapped || m_firstViewable.contains(it.key()))
+            continue;
+        // Viewable when it and every window above it up to the root are
+        // mapped; the outermost of them is what the screen shows.
+        std::uint32_t top = it.key();
+        bool viewable = true;
+        while (viewable && m_tree.value(top).parent != m_root) {
+            const auto parent = m_tree.constFind(m_tree.value(top).parent);
+            viewable = parent != m_tree.cend() && parent->mapped;
+            if (viewable)
+                top = parent.key();
+        }
+        if (viewable)
+            m_firstViewable.insert(it.key(), m_tree.value(top).rect);
+    }
+}
+
+std::optional<QRect> Screen::firstViewableOuter(std::uint32_t window) const
+{
+    const auto it = m_firstViewable.constFind(window);
+    return it == m_firstViewable.cend() ? std::nullopt : std::optional<QRect>(*it);
+}
+
+bool Screen::follows(std::uint32_t window)
+{
+    if (!m_connection || !m_tree.contains(window))
+        return false;
+    // The server has taken the watch on it.
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    return true;
 }
 
 bool Screen::waitUntil(const std::function<bool()>& done, int timeoutMs, const QProcess* process)

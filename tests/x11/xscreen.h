@@ -4,6 +4,7 @@
 // renamed or drawn into) delivered into the Qt event loop: what the tests
 // that start real programs check them against and wait on.
 
+#include <QHash>
 #include <QList>
 #include <QMargins>
 #include <QObject>
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QProcess;
 struct xcb_connection_t;
@@ -55,6 +57,17 @@ public:
     // Asks the window to close, as a window manager's close box does.
     bool requestClose(std::uint32_t window);
 
+    // Where `window` was and how large from outside (its top-level frame's
+    // geometry, or its own without a window manager; root coordinates,
+    // device pixels, borders included) at the moment it first became
+    // viewable: taken from the events in the order the server sent them,
+    // not read afterwards. Nothing until then, or for a window made before
+    // this watcher.
+    std::optional<QRect> firstViewableOuter(std::uint32_t window) const;
+    // Whether the watcher has seen `window` made and follows it: once true,
+    // every later change of it reaches the watcher.
+    bool follows(std::uint32_t window);
+
     // Runs the event loop until `done()` holds, checking it after each
     // change on the screen and when `process` (if given) ends; false when
     // the time limit passes first. (What held may change again at once:
@@ -73,6 +86,19 @@ private:
     qint64 pidOf(std::uint32_t window);
     void watch(std::uint32_t window);
     void drain();
+    // Follows the window tree through one event.
+    void track(const void* event, std::uint8_t type);
+    void noteViewable();
+
+    // A window as the events told it: its parent, its place in the parent
+    // (border included) and whether it is mapped.
+    struct Node {
+        std::uint32_t parent = 0;
+        QRect rect;
+        bool mapped = false;
+    };
+    QHash<std::uint32_t, Node> m_tree;
+    QHash<std::uint32_t, QRect> m_firstViewable;
 
     xcb_connection_t* m_connection = nullptr;
     std::uint32_t m_root = 0;
