@@ -1,5 +1,7 @@
 #include "viewer/framelessmoveresize.h"
 
+#include "viewer/windowgeometry.h"
+
 #include "viewer/systemmove.h"
 
 #include <QCursor>
@@ -116,14 +118,7 @@ void FramelessMoveResize::forgetMove()
 
 void FramelessMoveResize::hookWindowHandle()
 {
-    QWindow* handle = m_window ? m_window->windowHandle() : nullptr;
-    if (handle == m_handle)
-        return;
-    if (m_handle)
-        m_handle->removeEventFilter(this);
-    m_handle = handle;
-    if (m_handle)
-        m_handle->installEventFilter(this);
+    followWindowHandle(m_window, m_handle, this);
 }
 
 void FramelessMoveResize::setEdgeCursor(Qt::Edges edges)

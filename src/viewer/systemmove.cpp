@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #ifdef PALOMITH_HAVE_XCB
+#include "viewer/x11support.h"
 #include <xcb/xcb.h>
 #endif
 
@@ -16,52 +17,21 @@
 
 namespace {
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
+using x11support::Reply;
+using x11support::atom;
+using x11support::supported;
+using x11support::qtConnection;
 
-// _NET_WM_MOVERESIZE directions and sources (the window manager
-// specification's values).
+// _NET_WM_MOVERESIZE directions and sources, as EWMH numbers them.
 constexpr std::uint32_t kMove = 8;
 constexpr std::uint32_t kCancel = 11;
 constexpr std::uint32_t kLeftButton = 1;
 constexpr std::uint32_t kFromApplication = 1;
 
-xcb_connection_t* connection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name)
-{
-    Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
 xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t window)
 {
     Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
     return tree ? tree->root : xcb_window_t(XCB_WINDOW_NONE);
-}
-
-bool supported(xcb_connection_t* c, xcb_window_t root, xcb_atom_t wanted)
-{
-    const xcb_atom_t netSupported = atom(c, "_NET_SUPPORTED");
-    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, root, netSupported, XCB_ATOM_ATOM, 0, 4096), nullptr));
-    if (!reply || reply->format != 32)
-        return false;
-    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-    const int count = xcb_get_property_value_length(reply.get()) / 4;
-    for (int i = 0; i < count; ++i) {
-        if (atoms[i] == wanted)
-            return true;
-    }
-    return false;
 }
 
 // The X server counts in device pixels from each screen's origin, which
@@ -101,7 +71,7 @@ namespace systemmove {
 
 bool startFrom(QWindow* window, QPoint pressGlobal)
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = qtConnection();
     if (!window || !c || !window->handle())
         return false;
     const auto id = xcb_window_t(window->winId());
@@ -119,7 +89,7 @@ bool startFrom(QWindow* window, QPoint pressGlobal)
 
 void cancel(QWindow* window)
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = qtConnection();
     if (!window || !c || !window->handle())
         return;
     const auto id = xcb_window_t(window->winId());

@@ -178,16 +178,21 @@ void OuterGeometry::place(const QMargins& frame, bool frameAnnounced)
     }
 }
 
+void followWindowHandle(QWidget* window, QPointer<QWindow>& handle, QObject* filter)
+{
+    QWindow* now = window ? window->windowHandle() : nullptr;
+    if (now == handle)
+        return;
+    if (handle)
+        handle->removeEventFilter(filter);
+    handle = now;
+    if (now)
+        now->installEventFilter(filter);
+}
+
 void OuterGeometry::watchHandle()
 {
-    QWindow* handle = m_window ? m_window->windowHandle() : nullptr;
-    if (handle == m_handle)
-        return;
-    if (m_handle)
-        m_handle->removeEventFilter(this);
-    m_handle = handle;
-    if (handle)
-        handle->installEventFilter(this);
+    followWindowHandle(m_window, m_handle, this);
 }
 
 void OuterGeometry::placeBeforeShowing()

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QWindow>
 #include <QRect>
 #include <QSize>
 #include <QWidget>
@@ -70,6 +71,11 @@ QRect coverableArea(const QRect& available, QPoint screenOrigin, qreal ratio);
 // no frame, and at the first expose of its native window (a window manager
 // publishes the frame before it maps the window) it is placed again with the
 // frame taken off the client size.
+// Moves `filter` onto the native window `window` has now (Qt gives a
+// window a new one when its flags change); `handle` holds the one filtered
+// so far.
+void followWindowHandle(QWidget* window, QPointer<QWindow>& handle, QObject* filter);
+
 class OuterGeometry : public QObject {
     Q_OBJECT
 
@@ -97,7 +103,7 @@ private:
 
     QPointer<QWidget> m_window;
     QPointer<SizeLock> m_lock;
-    QPointer<QObject> m_handle;
+    QPointer<QWindow> m_handle;
     QSize m_outer;
     std::optional<QPoint> m_topLeft;
     bool m_pending = false;
