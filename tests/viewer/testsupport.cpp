@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include <optional>
 #include <QDir>
@@ -100,7 +101,7 @@ bool waitForPage(WebView* view, const QUrl& url, int timeout)
 
 bool clickElement(WebView* view, const QString& id)
 {
-    if (!QTest::qWaitForWindowExposed(view->window()))
+    if (!waitForExposed(view))
         return false;
     const QVariantList r = evaluate(view, QStringLiteral("(function(){var e=document.getElementById('%1');if(!e)return [];"
                                                          "var r=e.getBoundingClientRect();return [r.x+r.width/2,"
@@ -172,6 +173,19 @@ bool waitForEvents(QObject* watched, const QList<QEvent::Type>& types, const std
     loop.exec();
     watched->removeEventFilter(&watch);
     return done();
+}
+
+bool waitForExposed(QWidget* widget, int timeout)
+{
+    QWindow* handle = widget->window()->windowHandle();
+    return handle && waitForEvent(handle, QEvent::Expose, [handle] { return handle->isExposed(); }, timeout);
+}
+
+bool waitForActive(QWidget* widget, int timeout)
+{
+    QWidget* window = widget->window();
+    return waitForEvents(window, {QEvent::WindowActivate, QEvent::ActivationChange},
+                         [window] { return window->isActiveWindow(); }, timeout);
 }
 
 bool Viewer::waitForFilter(const QString& prefix)

@@ -153,6 +153,12 @@ bool waitForEvent(QObject* watched, QEvent::Type type, const std::function<bool(
 bool waitForEvents(QObject* watched, const QList<QEvent::Type>& types, const std::function<bool()>& done,
                    int timeout = kEngineTimeout);
 
+// Waits until the window `widget` belongs to is exposed (drawn on the
+// screen) or the active window, checked at its own expose and activation
+// events.
+bool waitForExposed(QWidget* widget, int timeout = kEngineTimeout);
+bool waitForActive(QWidget* widget, int timeout = kEngineTimeout);
+
 // Waits until the action (a tool-bar button, a menu item) is enabled or
 // disabled as asked.
 inline bool waitForEnabled(const QAction* action, bool enabled, int timeout = kEngineTimeout)

@@ -1,4 +1,5 @@
 #include "viewer/aboutbox.h"
+#include "testsupport.h"
 #include "testshell.h"
 
 #include <QDialogButtonBox>
@@ -45,7 +46,7 @@ void TestAboutBox::showsEachValue()
     box.setLink(QStringLiteral("www.example.org"));
     box.setEmail(QStringLiteral("autora@example.org"));
     box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(testsupport::waitForExposed(&box));
 
     QCOMPARE(box.windowTitle(), QStringLiteral("Sobre o Livro"));
     QCOMPARE(box.captionTitle(), QStringLiteral("Sobre o Livro"));
@@ -78,7 +79,7 @@ void TestAboutBox::startsWithNothingButIconAndOk()
 {
     AboutBox box;
     box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(testsupport::waitForExposed(&box));
     for (const char* name : {"about_appname", "about_version", "about_copyright",
                              "about_description", "about_link", "about_email"}) {
         QVERIFY2(!label(box, name)->isVisible(), name);
@@ -96,7 +97,7 @@ void TestAboutBox::copyrightShowsOnlyWhenSet()
 {
     AboutBox box;
     box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(testsupport::waitForExposed(&box));
     box.setCopyright(QStringLiteral("(c) 2004"));
     QVERIFY(label(box, "about_copyright")->isVisible());
     box.setCopyright(QString());
@@ -200,7 +201,7 @@ void TestAboutBox::clickingLinkAndAddressOpensThem()
     box.setLink(QStringLiteral("www.example.org"));
     box.setEmail(QStringLiteral("eu@example.org"));
     box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(testsupport::waitForExposed(&box));
 
     // A click on the first letters of each, as a reader would.
     for (const char* name : {"about_link", "about_email"}) {
@@ -222,7 +223,7 @@ void TestAboutBox::okClosesTheBox()
 {
     AboutBox box;
     box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(testsupport::waitForExposed(&box));
     auto* ok = box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
     QTest::mouseClick(ok, Qt::LeftButton);
     QVERIFY(!box.isVisible());

@@ -75,7 +75,7 @@ Window openBook(Book& book, const std::vector<std::string>& lines, Wait wait = W
 {
     Window w(new StartedWindow(book.write(lines)));
     w->show();
-    if (!QTest::qWaitForWindowExposed(w.get()))
+    if (!testsupport::waitForExposed(w.get()))
         qWarning("the window did not come up");
     if (wait == Wait::ForIndexPage && !waitForLoaded(*w, pageUrl(book, "data/index.htm")))
         qWarning("the index page did not load");

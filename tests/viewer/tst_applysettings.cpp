@@ -296,7 +296,7 @@ void TestApplySettings::fullSettingsApplied()
     QVERIFY(testsupport::waitForPage(w.webView(), QUrl::fromLocalFile(s.book.pagePath("data/index.htm"))));
 
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(testsupport::waitForExposed(&w));
     QVERIFY(w.toolBar()->isVisible());
     QVERIFY(w.statusBar()->isVisible());
     QCOMPARE(w.frameGeometry(), QRect(152, 144, 720, 480));
@@ -336,7 +336,7 @@ void TestApplySettings::geometry()
 
     // Shown, the outer frame is where and as large as configured.
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(testsupport::waitForExposed(&w));
     // Placed once the window manager's frame is known: the window moves or
     // is resized then.
     QVERIFY(testsupport::waitForEvents(&w, {QEvent::Move, QEvent::Resize},
@@ -385,7 +385,7 @@ void TestApplySettings::windowState()
 
     // What the window manager made of it.
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(testsupport::waitForExposed(&w));
     x11::XClient x(w.winId());
     x11::XWatch watch(w.winId());
     QSignalSpy changed(&watch, &x11::XWatch::changed);
@@ -460,7 +460,7 @@ void TestApplySettings::borderStyle()
     QCOMPARE(bool(w.windowFlags() & Qt::FramelessWindowHint), frameless);
 
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(testsupport::waitForExposed(&w));
     QCOMPARE(w.frameGeometry(), QRect(152, 144, 720, 480));
     // A fixed border is told to the window system through the size hints.
     QWindow* handle = w.windowHandle();
@@ -575,7 +575,7 @@ void TestApplySettings::barsAndButtons()
     QCOMPARE(w.fields().blocked.ctrlP, blockP);
 
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(testsupport::waitForExposed(&w));
     QCOMPARE(w.toolBar()->isVisible(), !hidden.contains("toolbar"));
     QCOMPARE(w.statusBar()->isVisible(), !hidden.contains("barra_estado"));
 }
@@ -632,7 +632,7 @@ void TestApplySettings::failingLine()
 
     // The window still opens, as far as it was configured.
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(testsupport::waitForExposed(&w));
     QVERIFY(noPageRequested(w));
 }
 
@@ -687,7 +687,7 @@ void TestApplySettings::gradientCaption()
     QCOMPARE(bool(w.windowFlags() & Qt::FramelessWindowHint), active);
 
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(testsupport::waitForExposed(&w));
     QCOMPARE(g->bar()->isVisible(), active);
     // Our own caption bar sits inside the window, so the outer size stays.
     QCOMPARE(w.frameGeometry(), QRect(152, 144, 720, 480));
@@ -771,7 +771,7 @@ void TestApplySettings::openingEffect()
     QCOMPARE(w.frameGeometry(), QRect(152, 144, 720, 480));
 
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(testsupport::waitForExposed(&w));
     QVERIFY(w.isVisible());
     QVERIFY(w.mask().isEmpty());
 }
@@ -942,7 +942,7 @@ void TestApplySettings::menuFileWrittenOnlyWhenMenuBarOn()
     QCOMPARE(w.bookMenuBar()->actions().first()->menu()->actions().size(), 2);
 
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(testsupport::waitForExposed(&w));
     QVERIFY(w.close());
     QVERIFY(!QFileInfo::exists(path));
     QVERIFY(tempEntries().isEmpty());
@@ -978,7 +978,7 @@ void TestApplySettings::menuFileCloseLeavesSymlinkAlone()
     QVERIFY(QFile::link(victim, path));
 
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(testsupport::waitForExposed(&w));
     QVERIFY(w.close());
     QVERIFY(QFileInfo(path).isSymLink());
     QFile f(victim);

@@ -112,7 +112,7 @@ void TestBookSearch::chosenHitOpensAndHighlights()
     Viewer viewer(book);
     QVERIFY(viewer.waitForLoad(1));
     viewer.window().activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&viewer.window()));
+    QVERIFY(testsupport::waitForActive(&viewer.window()));
 
     QTest::keyClick(viewer.web()->pageWidget(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     SearchPanel* panel = viewer.window().searchPanel();

@@ -2,6 +2,7 @@
 // gradient, and a double click that maximises and restores under a window
 // manager.
 #include "viewer/gradientcaption.h"
+#include "testsupport.h"
 #include "xclient.h"
 
 #include <QMainWindow>
@@ -81,7 +82,7 @@ void TestCaptionBoxes::glyphsStandOut()
 
     CaptionWindow w(start, end);
     w.window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+    QVERIFY(testsupport::waitForExposed(w.window.get()));
     for (const char* name : {"gradiente_close", "gradiente_max", "gradiente_min"}) {
         QToolButton* box = w.box(name);
         QVERIFY(box && box->isVisible());
@@ -105,7 +106,7 @@ void TestCaptionBoxes::doubleClickTogglesMaximised()
 
     CaptionWindow w(Qt::black, QColor(0, 0, 128));
     w.window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+    QVERIFY(testsupport::waitForExposed(w.window.get()));
     x11::XClient x(w.window->winId());
     x11::XWatch watch(w.window->winId());
     QSignalSpy changed(&watch, &x11::XWatch::changed);

@@ -1,4 +1,5 @@
 #include "viewer/formanimation.h"
+#include "testsupport.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -83,7 +84,7 @@ void TestFormAnimation::effectRunsToItsEnd()
     // they hide it first; disappear effects from one not yet shown.
     if (appear) {
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(testsupport::waitForExposed(window.get()));
     }
     const QSize size = window->size();
     const QRect whole(QPoint(0, 0), size);
@@ -199,7 +200,7 @@ void TestFormAnimation::numbersOutsideTheTablePlayNothing()
     auto window = makeWindow();
     if (shown) {
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(testsupport::waitForExposed(window.get()));
     }
     FormAnimation animation;
     QSignalSpy spy(&animation, &FormAnimation::frame);

@@ -201,7 +201,7 @@ struct Window {
     bool show()
     {
         window->show();
-        return QTest::qWaitForWindowExposed(window.get());
+        return testsupport::waitForExposed(window.get());
     }
     bool frameless() const { return window->windowFlags() & Qt::FramelessWindowHint; }
     QWindow* handle() const { return window->windowHandle(); }
@@ -458,7 +458,7 @@ void TestGradientCaption::boxesActOnTheWindow()
     w.button("gradiente_min")->click();
     QVERIFY(settles(w, [&] { return bool(w.window->windowState() & Qt::WindowMinimized); }));
     w.window->showNormal();
-    QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+    QVERIFY(testsupport::waitForExposed(w.window.get()));
 
     w.button("gradiente_close")->click();
     QVERIFY(settles(w, [&] { return !w.window->isVisible(); }));
@@ -472,7 +472,7 @@ void TestGradientCaption::draggingTheBarMovesTheWindow()
     // A window manager places the window before it gives it the focus: only
     // then is its position the one a drag starts from.
     if (windowManagerRuns())
-        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+        QVERIFY(testsupport::waitForActive(w.window.get()));
     const QPoint start = w.window->pos();
     const QSize size = w.window->size();
     const QPoint grip(60, w.bar()->height() / 2);

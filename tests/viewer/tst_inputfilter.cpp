@@ -86,7 +86,7 @@ std::unique_ptr<StartedWindow> openCountingBook(Book& book, const Flags& flags)
     w->show();
     const QUrl index = QUrl::fromLocalFile(book.pagePath("data/index.htm"));
     // The page's counters exist once its script has run.
-    const bool ready = QTest::qWaitForWindowExposed(w.get())
+    const bool ready = testsupport::waitForExposed(w.get())
         && testsupport::waitForPage(w->webView(), index) && w->webView()->pageWidget()
         && evaluate(w->webView(), "typeof window.ctrlKeys").toString() == "object";
     if (!ready)
@@ -140,7 +140,7 @@ void TestInputFilter::pageSeesWhatIsNotBlocked()
 
     // The whole text is selected, so that a Ctrl+C that gets through copies.
     w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QVERIFY(testsupport::waitForActive(w.get()));
     QCOMPARE(evaluate(w->webView(), "window.getSelection().selectAllChildren(document.body); window.getSelection().toString()")
                  .toString()
                  .trimmed(),

@@ -62,7 +62,7 @@ void press(WebView* view, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoM
 bool activate(Viewer& viewer)
 {
     viewer.window().activateWindow();
-    return QTest::qWaitForWindowActive(&viewer.window());
+    return testsupport::waitForActive(&viewer.window());
 }
 
 } // namespace

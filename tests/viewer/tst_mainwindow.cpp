@@ -62,7 +62,7 @@ void TestMainWindow::designedWindowWithoutSettingsBlock()
     }
 
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(testsupport::waitForExposed(&w));
     QVERIFY(w.statusBar()->isVisible());
     QCOMPARE(testsupport::part<Gauge>(&w, objectname::progressGauge)->progress(), 0);
     QCOMPARE(testsupport::part<Gauge>(&w, objectname::progressGauge)->parentWidget()->objectName(), QStringLiteral("barra_estado_panel0"));

@@ -154,7 +154,7 @@ void TestMenuBar::exampleBar()
     QVERIFY(item(*w, "MENUx0_1")->menu());
 
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(testsupport::waitForExposed(w.get()));
     QVERIFY(w->bookMenuBar()->isVisible());
     w->statusBar()->hide();
     item(*w, "MENUx1_0")->trigger();
@@ -174,7 +174,7 @@ void TestMenuBar::exampleBarByKeyboardAndMouse()
     auto w = makeViewer(book, kExampleMenu);
     w->show();
     w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QVERIFY(testsupport::waitForActive(w.get()));
 
     // Alt+H opens Help; A chooses About.
     w->statusBar()->hide();
@@ -290,7 +290,7 @@ void TestMenuBar::superfluousSeparatorsAreHidden()
     auto w = makeViewer(book, {"[GERAL]", "MENU_0=M", "[MENU]", "ITENS_0=--@-A-@---@---@-B-@--", "[SUBMENUS]",
                                "ITENS-|0.1|=--@-x-@---@---@-y-@--"});
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(testsupport::waitForExposed(w.get()));
     QMenu* menu = w->bookMenuBar()->actions()[0]->menu();
     QMenu* sub = item(*w, "MENUx0_1")->menu();
     QVERIFY(sub);
@@ -352,7 +352,7 @@ void TestMenuBar::itemWithSubItemsRunsItsActionWhenOpened()
     auto w = makeViewer(book, {"[GERAL]", "MENU_0=M", "[MENU]", "ITENS_0=A-@-Ir", "[SUBMENUS]", "ITENS-|0.1|=x",
                                "[ACOES]", "MENUx0_1=MESSAGE \"abriu\"==\"\""});
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(testsupport::waitForExposed(w.get()));
     for (int opened = 1; opened <= 2; ++opened) {
         QMenu* sub = item(*w, "MENUx0_1")->menu();
         sub->popup(w->mapToGlobal(QPoint(20, 20)));

@@ -170,7 +170,7 @@ void TestMenuUpdates::bigBarIsMadeWhenOpened()
                              w->actionTarget());
     QCOMPARE(item(*w, "MENUx0_3") == nullptr, big);
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(testsupport::waitForExposed(w.get()));
     QMenu* menu = barMenu(*w, 0);
     QSignalSpy shown(menu, &QMenu::aboutToShow);
     menu->popup(w->mapToGlobal(QPoint(10, 10)));
@@ -205,7 +205,7 @@ void TestMenuUpdates::subMenuWithActionByKeyboard()
     auto w = makeViewer(book, big);
     w->show();
     w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QVERIFY(testsupport::waitForActive(w.get()));
 
     // Alt+B opens "Book" with its first item, "Chapters", active.
     QMenu* menu = barMenu(*w, 0);
@@ -261,7 +261,7 @@ void TestMenuUpdates::subMenuWithActionByMouse()
     auto w = makeViewer(book, big);
     w->show();
     w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QVERIFY(testsupport::waitForActive(w.get()));
 
     BookMenuBar* bar = w->bookMenuBar();
     QMenu* menu = barMenu(*w, 0);
@@ -323,7 +323,7 @@ void TestMenuUpdates::commandChangesOnlyItsItem()
     DialogRecorder dialogs;
     auto w = makeViewer(book, big);
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(testsupport::waitForExposed(w.get()));
     // Open "Book" and "Chapters" so that their actions are made.
     QMenu* menu = barMenu(*w, 0);
     menu->popup(w->mapToGlobal(QPoint(10, 10)));
@@ -379,7 +379,7 @@ void TestMenuUpdates::commandsAfterDeletion()
     DialogRecorder dialogs;
     auto w = makeViewer(book, big);
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(testsupport::waitForExposed(w.get()));
     QMenu* menu = barMenu(*w, 0);
     menu->popup(w->mapToGlobal(QPoint(10, 10)));
     menu->hide();
@@ -432,7 +432,7 @@ void TestMenuUpdates::itemDeletesItself()
         lines.push_back(l);
     auto w = std::make_unique<StartedWindow>(book.write(lines));
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QVERIFY(testsupport::waitForExposed(w.get()));
     QMenu* menu = barMenu(*w, 0);
     QSignalSpy menuShown(menu, &QMenu::aboutToShow);
     menu->popup(w->mapToGlobal(QPoint(10, 10)));

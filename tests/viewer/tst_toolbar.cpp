@@ -317,7 +317,7 @@ void TestToolbar::selectAllThenCopyPutsThePageTextOnTheClipboard()
     QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
     // As when the reader clicks the button: the window is the active one.
     w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QVERIFY(testsupport::waitForActive(w.get()));
 
     testsupport::button(w, Button::Copy)->trigger(); // nothing selected yet
     QVERIFY(dialogs.shown.isEmpty());

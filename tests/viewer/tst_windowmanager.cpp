@@ -359,7 +359,7 @@ void TestWindowManager::statusTipsLeavePanels()
     Opened o(settings);
     StartedWindow& w = o.w();
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(testsupport::waitForExposed(&w));
     QAction* home = button(&w, Button::Home);
     QVERIFY(home);
     QWidget* homeButton = w.toolBar()->widgetForAction(home);
