@@ -4,6 +4,7 @@
 
 #include "testsupport.h"
 #include "testshell.h"
+#include "loopbackserver.h"
 
 #include "core/cp1252.h"
 #include "viewer/gauge.h"
@@ -32,6 +33,7 @@
 using testsupport::Book;
 using testsupport::Button;
 using testsupport::StartedWindow;
+using testsupport::LoopbackServer;
 using testsupport::Viewer;
 using testsupport::flushQueued;
 using testsupport::DialogRecorder;
@@ -100,36 +102,6 @@ QString linkPage(const QString& href, const QString& charset = QStringLiteral("u
         .arg(charset, href);
 }
 
-
-// A one-page web server on the loopback interface.
-class LoopbackServer {
-public:
-    explicit LoopbackServer(QByteArray body)
-        : m_body(std::move(body))
-    {
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    m_request += socket->readAll();
-                    if (!m_request.contains("\r\n\r\n"))
-                        return;
-                    m_request.clear();
-                    socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: "
-                                  + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
-                    socket->disconnectFromHost();
-                });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    bool listen() { return m_server.listen(QHostAddress::LocalHost); }
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/page.htm").arg(m_server.serverPort())); }
-
-private:
-    QTcpServer m_server;
-    QByteArray m_body;
-    QByteArray m_request;
-};
 
 } // namespace
 
@@ -318,12 +290,13 @@ void TestBrowserEvents::pagesOutsideTheBookCannotRunCommands()
     QFETCH(bool, fromScript);
 
     const QString html = linkPage(QStringLiteral("ACTION:HIDESTATUSBAR()-@-MESSAGE%20%x%==%y%"));
-    LoopbackServer server(html.toUtf8());
+    LoopbackServer server;
+    server.answers.insert("/page.htm", {"text/html; charset=utf-8", html.toUtf8()});
     QTemporaryDir elsewhere;
     QUrl foreign;
     if (remote) {
         QVERIFY(server.listen());
-        foreign = server.url();
+        foreign = server.url(QStringLiteral("/page.htm"));
     } else {
         QFile f(elsewhere.filePath("page.htm"));
         QVERIFY(f.open(QIODevice::WriteOnly));
