@@ -18,6 +18,7 @@
 #include "core/bookfile.h"
 #include "core/profile.h"
 #include "core/settings.h"
+#include "support/counting_target.h"
 
 #include <benchmark/benchmark.h>
 
@@ -67,35 +68,7 @@ const fs::path& scratch()
     return folder.path;
 }
 
-class CountingTarget : public ActionTarget {
-public:
-    std::size_t bytes = 0;
-    void showMessage(const std::string& title, const std::string& text) override { bytes += title.size() + text.size(); }
-    void setApplicationTitle(const std::string& title) override { bytes += title.size(); }
-    void closeMainWindow() override {}
-    void maximizeWindow() override {}
-    void minimizeApplication() override {}
-    void navigate(const std::string& path) override { bytes += path.size(); }
-    std::string indexPath() const override { return "C:\\Books\\Site\\data\\index.htm"; }
-    void disableMenuByName(const std::string& name) override { bytes += name.size(); }
-    void clickButton(Button) override { ++bytes; }
-    bool isButtonEnabled(Button) const override { return true; }
-    void setButtonEnabled(Button, bool) override {}
-    bool isBarVisible(Bar) const override { return true; }
-    void setBarVisible(Bar, bool) override {}
-    void webStop() override {}
-    void webPrintPreview() override {}
-    void webPageSetup() override {}
-    void setMenuItemEnabled(const std::vector<int>& position, bool) override { bytes += position.size(); }
-    void renameMenuItem(const std::vector<int>& position, const std::string& caption) override { bytes += position.size() + caption.size(); }
-    void deleteMenuItem(const std::vector<int>& position) override { bytes += position.size(); }
-    void openWebLink(const std::string& address) override { bytes += address.size(); }
-    void sendEmail(const std::string& address) override { bytes += address.size(); }
-    void executeOrOpenFile(const std::string& file, const std::string& parameters) override { bytes += file.size() + parameters.size(); }
-    std::string executableFolder() const override { return "C:\\Books\\Site\\"; }
-    std::string windowsFolder() const override { return "C:\\WINDOWS"; }
-    std::string systemFolder() const override { return "C:\\WINDOWS\\system32"; }
-};
+using palomith::bench::CountingTarget;
 
 // The book file: trailer, settings block of N bytes of short lines, and the
 // block split into its lines.

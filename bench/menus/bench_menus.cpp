@@ -8,6 +8,7 @@
 // Run it on a display (Xvfb will do): the bar is shown in a real window.
 
 #include "core/actions.h"
+#include "support/counting_target.h"
 #include "core/menu.h"
 #include "core/profile.h"
 #include "viewer/bookmenubar.h"
@@ -87,8 +88,8 @@ std::string definition()
     return text;
 }
 
-// Runs the menu-item commands on the bar; everything else does nothing.
-class MenuTarget : public palomith::ActionTarget {
+// Runs the menu-item commands on the bar; everything else only counts.
+class MenuTarget : public palomith::bench::CountingTarget {
 public:
     explicit MenuTarget(BookMenuBar& bar)
         : m_bar(bar)
@@ -98,28 +99,6 @@ public:
     void setMenuItemEnabled(const std::vector<int>& p, bool e) override { m_bar.setItemEnabled(p, e); }
     void renameMenuItem(const std::vector<int>& p, const std::string& c) override { m_bar.renameItem(p, c); }
     void deleteMenuItem(const std::vector<int>& p) override { m_bar.deleteItem(p); }
-
-    void showMessage(const std::string&, const std::string&) override {}
-    void setApplicationTitle(const std::string&) override {}
-    void closeMainWindow() override {}
-    void maximizeWindow() override {}
-    void minimizeApplication() override {}
-    void navigate(const std::string&) override {}
-    std::string indexPath() const override { return {}; }
-    void clickButton(Button) override {}
-    bool isButtonEnabled(Button) const override { return true; }
-    void setButtonEnabled(Button, bool) override {}
-    bool isBarVisible(Bar) const override { return true; }
-    void setBarVisible(Bar, bool) override {}
-    void webStop() override {}
-    void webPrintPreview() override {}
-    void webPageSetup() override {}
-    void openWebLink(const std::string&) override {}
-    void sendEmail(const std::string&) override {}
-    void executeOrOpenFile(const std::string&, const std::string&) override {}
-    std::string executableFolder() const override { return {}; }
-    std::string windowsFolder() const override { return {}; }
-    std::string systemFolder() const override { return {}; }
 
 private:
     BookMenuBar& m_bar;
