@@ -322,13 +322,16 @@ void BookWindow::startUp()
 
 void BookWindow::traceFirstPage()
 {
+    // Only when tracing: every navigation would pass through it otherwise.
+    if (!startupTracing())
+        return;
     // The first action address is, in the start-up benchmark, the page's
     // first script asking for one.
-    connect(m_webView, &WebView::navigationRequested, this, [](const QUrl& url, bool, bool*) {
-        static bool first = true;
-        if (first && palomith::isActionAddress(bookAddress(url))) {
-            first = false;
+    auto firstAction = std::make_shared<QMetaObject::Connection>();
+    *firstAction = connect(m_webView, &WebView::navigationRequested, this, [firstAction](const QUrl& url, bool, bool*) {
+        if (palomith::isActionAddress(bookAddress(url))) {
             traceStartup("first action address");
+            QObject::disconnect(*firstAction);
         }
     }, Qt::DirectConnection);
     connect(m_webView, &WebView::loadFinished, this, [] { traceStartup("first page loaded"); },

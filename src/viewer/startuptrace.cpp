@@ -5,9 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-bool tracing()
+bool startupTracing()
 {
     static const bool on = [] {
         const char* value = std::getenv("PALOMITH_STARTUP_TRACE");
@@ -15,8 +13,6 @@ bool tracing()
     }();
     return on;
 }
-
-} // namespace
 
 double monotonicMilliseconds()
 {
@@ -26,7 +22,7 @@ double monotonicMilliseconds()
 
 void traceStartup(const char* what)
 {
-    if (!tracing())
+    if (!startupTracing())
         return;
     std::fprintf(stderr, "palomith-trace %.3f %s\n", monotonicMilliseconds(), what);
     std::fflush(stderr);

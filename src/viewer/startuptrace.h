@@ -6,6 +6,9 @@
 // machine shares, so that a benchmark can set it against the moment it
 // started the program.
 
+// Whether PALOMITH_STARTUP_TRACE asks for the lines.
+bool startupTracing();
+
 // Writes one line for `what` when tracing is on; costs one check otherwise.
 void traceStartup(const char* what);
 
