@@ -145,12 +145,14 @@ void TestKeys::findBar()
     Viewer viewer(book, settingsWithToolBar(toolBar));
     QVERIFY(viewer.waitForLoad(1));
     QVERIFY(activate(viewer));
+    // The bar is made when it is first asked for.
+    const auto* before = viewer.window().findChild<FindBar*>(QLatin1String(objectname::findBar));
+    QVERIFY(!before || !before->isVisible());
+
+    press(viewer.web(), Qt::Key_F, Qt::ControlModifier);
     auto* bar = part<FindBar>(&viewer.window(), objectname::findBar);
     auto* field = part<QLineEdit>(&viewer.window(), objectname::findField);
     QVERIFY(bar && field);
-    QVERIFY(!bar->isVisible());
-
-    press(viewer.web(), Qt::Key_F, Qt::ControlModifier);
     QVERIFY(bar->isVisible());
     QCOMPARE(QApplication::focusWidget(), field);
 
@@ -191,7 +193,15 @@ void TestKeys::zoomKeys()
     Viewer viewer(book, settingsWithToolBar(toolBar));
     QVERIFY(viewer.waitForLoad(1));
     QVERIFY(activate(viewer));
-    const double before = viewer.evaluate(QStringLiteral("window.devicePixelRatio")).toDouble();
+    // The page learns of a zoom after the view has taken it: it names the
+    // moment it is drawn at one and a half times its first size (a zoom
+    // the steps below never reach) in its title.
+    QVERIFY(viewer.evaluate(QStringLiteral("const target = window.devicePixelRatio * 1.5;"
+                                           "addEventListener('resize', () => {"
+                                           "  if (Math.abs(window.devicePixelRatio - target) < 1e-6)"
+                                           "    document.title = 'zoomed';"
+                                           "}); true"))
+                .toBool());
     struct Step {
         Qt::Key key;
         double zoom;
@@ -202,10 +212,11 @@ void TestKeys::zoomKeys()
         press(viewer.web(), step.key, Qt::ControlModifier);
         QCOMPARE(viewer.web()->zoomFactor(), step.zoom);
     }
-    press(viewer.web(), Qt::Key_Plus, Qt::ControlModifier);
-    press(viewer.web(), Qt::Key_Plus, Qt::ControlModifier);
+    for (int i = 0; i < 3; ++i)
+        press(viewer.web(), Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(viewer.web()->zoomFactor(), 1.5);
     // The page itself is drawn larger.
-    QCOMPARE(viewer.evaluate(QStringLiteral("window.devicePixelRatio")).toDouble(), before * 1.25);
+    QVERIFY(waitForTitle(viewer.web(), QStringLiteral("zoomed")));
 }
 
 PALOMITH_TEST_MAIN(TestKeys)
