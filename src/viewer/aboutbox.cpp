@@ -66,12 +66,9 @@ AboutBox::AboutBox(QWidget* parent)
 {
     setObjectName(QStringLiteral("Sobre"));
 
-    auto* icon = new QLabel(this);
-    icon->setObjectName(QStringLiteral("about_icon"));
-    const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this)
-                        .pixmap(iconSize, iconSize));
-    icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    m_icon = new QLabel(this);
+    m_icon->setObjectName(QStringLiteral("about_icon"));
+    m_icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
     m_appNameLabel = makeLabel(QStringLiteral("about_appname"), this);
     QFont nameFont = m_appNameLabel->font();
@@ -100,20 +97,32 @@ AboutBox::AboutBox(QWidget* parent)
 
     auto* body = new QHBoxLayout;
     body->setSpacing(16);
-    body->addWidget(icon, 0, Qt::AlignTop);
+    body->addWidget(m_icon, 0, Qt::AlignTop);
     body->addLayout(texts, 1);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    buttons->setObjectName(QStringLiteral("about_buttons"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(body);
-    layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_layout = new QVBoxLayout(this);
+    m_layout->addLayout(body);
+    m_layout->setSizeConstraint(QLayout::SetFixedSize);
     setMinimumWidth(320);
     m_descriptionLabel->setMinimumWidth(240);
     m_descriptionLabel->setMaximumWidth(420);
+}
+
+void AboutBox::setVisible(bool visible)
+{
+    // The icon and the OK button come from the desktop's icon theme, which
+    // is slow to look up the first time; the window is built with the box
+    // at start-up, long before anyone opens it.
+    if (visible && !m_buttons) {
+        const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+        m_icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this)
+                              .pixmap(iconSize, iconSize));
+        m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+        m_buttons->setObjectName(QStringLiteral("about_buttons"));
+        connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        m_layout->addWidget(m_buttons);
+    }
+    QDialog::setVisible(visible);
 }
 
 void AboutBox::setCaptionTitle(const QString& title)

@@ -8,7 +8,9 @@
 #include <QStringList>
 #include <QUrl>
 
+class QDialogButtonBox;
 class QLabel;
+class QVBoxLayout;
 
 class AboutBox : public QDialog
 {
@@ -49,6 +51,9 @@ public:
     QUrl linkUrl() const;
     QUrl emailUrl() const;
 
+    // Adds the icon and the OK button at the first showing.
+    void setVisible(bool visible) override;
+
 private:
     void openLink();
     void openEmail();
@@ -62,6 +67,9 @@ private:
     QString m_link;
     QString m_email;
 
+    QVBoxLayout* m_layout;
+    QLabel* m_icon;
+    QDialogButtonBox* m_buttons = nullptr; // made at the first showing
     QLabel* m_appNameLabel;
     QLabel* m_versionLabel;
     QLabel* m_copyrightLabel;

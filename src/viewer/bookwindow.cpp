@@ -127,8 +127,6 @@ void BookWindow::createParts()
     centreLayout->setSpacing(0);
     m_webView->setObjectName(QLatin1String(objectname::webView));
     centreLayout->addWidget(m_webView, 1);
-    m_findBar = new FindBar(m_webView, centre);
-    centreLayout->addWidget(m_findBar);
     setCentralWidget(centre);
     createKeys();
     connect(m_webView, &WebView::navigationRequested, this, &BookWindow::handleNavigationRequest, Qt::DirectConnection);
@@ -213,17 +211,28 @@ void BookWindow::createKeys()
     addKey("keyForward", {QKeySequence(Qt::ALT | Qt::Key_Right)}, [this] { goForward(); });
     addKey("keyReload", {QKeySequence(Qt::Key_F5)}, [this] { reload(); });
     addKey("keyEscape", {QKeySequence(Qt::Key_Escape)}, [this] {
-        if (m_findBar->isVisible())
+        if (m_findBar && m_findBar->isVisible())
             m_findBar->close();
         else
             stop();
     });
-    addKey("keyFind", {QKeySequence(Qt::CTRL | Qt::Key_F)}, [this] { m_findBar->open(); });
+    addKey("keyFind", {QKeySequence(Qt::CTRL | Qt::Key_F)}, [this] { findBar()->open(); });
     addKey("keySearchBook", {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)}, [this] { openSearch(); });
-    connect(m_findBar, &FindBar::searchBookRequested, this, [this](const QString& text) { openSearch(text); });
     addKey("keyZoomIn", {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}, [this] { zoomIn(); });
     addKey("keyZoomOut", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [this] { zoomOut(); });
     addKey("keyZoomReset", {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { m_webView->setZoomFactor(1.0); });
+}
+
+FindBar* BookWindow::findBar()
+{
+    // Made on first use: most readers never open it, and its edit field
+    // and buttons are among the costliest parts of the window to build.
+    if (!m_findBar) {
+        m_findBar = new FindBar(m_webView, centralWidget());
+        centralWidget()->layout()->addWidget(m_findBar);
+        connect(m_findBar, &FindBar::searchBookRequested, this, [this](const QString& text) { openSearch(text); });
+    }
+    return m_findBar;
 }
 
 void BookWindow::openSearch(const QString& query)
@@ -246,7 +255,7 @@ void BookWindow::openSearchHit(const QString& path, const QString& matchWord)
         disconnect(m_hitHighlight);
         if (!ok || matchWord.isEmpty())
             return;
-        m_findBar->open();
+        findBar()->open();
         m_findBar->findText(matchWord);
     });
     m_webView->navigate(QUrl::fromLocalFile(bookFolder() + path));

@@ -110,7 +110,8 @@ public:
     // One zoom step in or out (Ctrl+plus, Ctrl+minus).
     void zoomIn();
     void zoomOut();
-    FindBar* findBar() const { return m_findBar; }
+    // The bar that finds text on the page, made on first use.
+    FindBar* findBar();
     // Opens the panel that searches every page of the book, searching for
     // `query` when it is not empty; the index is built on first use.
     void openSearch(const QString& query = {});
@@ -162,7 +163,7 @@ private:
     BookMenuBar* m_menuBar = nullptr;
     BookToolBar* m_toolBar = nullptr;
     WebView* m_webView = nullptr;
-    FindBar* m_findBar = nullptr;
+    FindBar* m_findBar = nullptr; // made on first use
     BookSearch* m_search = nullptr;
     SearchPanel* m_searchPanel = nullptr;
     QMetaObject::Connection m_hitHighlight;
