@@ -501,7 +501,10 @@ int runBenchmark(int runs, bool keep, const std::string& baselineViewer)
 
     std::cout << "Start-up to first page and exit, " << runs << " runs of each, alternating, after one warm-up run of each\n";
     for (int run = -1; run < runs; ++run) {
-        for (Series& s : series) {
+        // Each round starts with the next program, so that each follows
+        // every other one (the flood's heavy exit among them) as often.
+        for (std::size_t k = 0; k < series.size(); ++k) {
+            Series& s = series[(k + static_cast<std::size_t>(std::max(run, 0))) % series.size()];
             const RunResult r = measure(s.argv, dir / "run.log", 120);
             if (!r.ok) {
                 std::cerr << s.name << ": " << r.problem << "; see " << (dir / "run.log") << '\n';
