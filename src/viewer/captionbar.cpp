@@ -7,7 +7,6 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
 #include <QToolButton>
 
 #include <algorithm>
@@ -208,10 +207,8 @@ void CaptionBar::updateButtons()
     const int h = barHeight();
     setFixedHeight(h);
     const QSize buttonSize(h - 2, h - 4);
-    for (QToolButton* button : {m_min, m_max, m_close}) {
+    for (QToolButton* button : {m_min, m_max, m_close})
         button->setFixedSize(buttonSize);
-        button->setIconSize(QSize(h - 10, h - 10));
-    }
 
     const bool minAllowed = m_systemMenu && m_minimize;
     const bool maxAllowed = m_systemMenu && m_maximize;
@@ -223,11 +220,7 @@ void CaptionBar::updateButtons()
     m_close->setVisible(m_systemMenu);
 
     const bool maximized = window()->windowState() & Qt::WindowMaximized;
-    m_min->setIcon(style()->standardIcon(QStyle::SP_TitleBarMinButton));
-    m_max->setIcon(style()->standardIcon(
-        maximized ? QStyle::SP_TitleBarNormalButton : QStyle::SP_TitleBarMaxButton));
     m_max->setToolTip(maximized ? tr("Restore") : tr("Maximize"));
-    m_close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     update();
 }
 
