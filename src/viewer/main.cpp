@@ -11,11 +11,13 @@
 #include "viewer/webview.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLocale>
 #include <QPointer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -45,6 +47,9 @@ int main(int argc, char* argv[])
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(argc, argv);
     traceStartup("application made");
+    // The font list is read while the engine starts, on a thread of its
+    // own: the engine's settings and every bar of the window need it.
+    std::jthread fontList([] { QFontDatabase::families(); });
     installQtTranslations(app, QLocale::system());
 
     // SIGTERM, SIGINT and SIGHUP close the boxes and the window in order; a
