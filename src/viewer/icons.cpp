@@ -1,18 +1,8 @@
 #include "viewer/icons.h"
 
-#include <QPainter>
-#include <QPixmap>
-#include <QSvgRenderer>
-
+#include <algorithm>
 #include <array>
-
-// The resources live in a static library, so nothing would pull their
-// registration into the program unless it is asked for by name. The macro
-// must be used outside any namespace.
-static void registerViewerResources()
-{
-    Q_INIT_RESOURCE(resources);
-}
+#include <iterator>
 
 namespace {
 
@@ -21,43 +11,24 @@ constexpr std::array<const char*, toolbarIconCount> kNames = {
     "5-about", "6-exit", "7-print", "8-select-all", "9-copy",
 };
 
-void ensureResources()
-{
-    static const bool registered = [] {
-        registerViewerResources();
-        return true;
-    }();
-    (void)registered;
-}
+// The sizes the pictures are drawn at while building (icons/bake.cpp).
+constexpr int kSides[] = {24, 48};
 
 } // namespace
 
-QString toolbarIconPath(int index)
+QString toolbarIconPath(int index, int side)
 {
-    if (index < 0 || index >= toolbarIconCount)
+    if (index < 0 || index >= toolbarIconCount || std::find(std::begin(kSides), std::end(kSides), side) == std::end(kSides))
         return {};
-    ensureResources();
-    return QStringLiteral(":/icons/%1.svg").arg(QLatin1String(kNames[index]));
+    return QStringLiteral(":/icons/%1-%2.png").arg(QLatin1String(kNames[index])).arg(side);
 }
 
 QIcon toolbarIcon(int index)
 {
-    const QString path = toolbarIconPath(index);
-    if (path.isEmpty())
-        return {};
-    // Drawn here with the SVG renderer rather than through the icon-engine
-    // plug-in: loading and scanning the plug-ins costs start-up time.
-    QSvgRenderer renderer(path);
-    if (!renderer.isValid())
+    if (index < 0 || index >= toolbarIconCount)
         return {};
     QIcon icon;
-    for (const int side : {24, 48}) {
-        QPixmap pixmap(side, side);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
+    for (const int side : kSides)
+        icon.addFile(toolbarIconPath(index, side), QSize(side, side));
     return icon;
 }

@@ -8,9 +8,10 @@
 
 inline constexpr int toolbarIconCount = 10;
 
-// Resource path of picture `index` (":/icons/0-home.svg" ...); empty when
-// the index is outside 0..9.
-QString toolbarIconPath(int index);
+// Resource path of picture `index` drawn `side` pixels square
+// (":/icons/0-home-24.png" ...); the pictures come in 24 and 48 pixels.
+// Empty for an index outside 0..9 or another size.
+QString toolbarIconPath(int index, int side = 24);
 
 // Picture `index` as an icon; a null icon when the index is outside 0..9.
 QIcon toolbarIcon(int index);

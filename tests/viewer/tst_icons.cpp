@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QtTest>
 
 class TestIcons : public QObject
@@ -20,20 +19,23 @@ void TestIcons::everyPictureRenders()
                                "about", "exit", "print", "select-all", "copy"};
     QCOMPARE(names.size(), toolbarIconCount);
     for (int i = 0; i < toolbarIconCount; ++i) {
-        const QString path = toolbarIconPath(i);
-        QCOMPARE(path, QStringLiteral(":/icons/%1-%2.svg").arg(i).arg(names[i]));
-        QVERIFY2(QFile::exists(path), qPrintable(path));
-
         const QIcon icon = toolbarIcon(i);
-        QVERIFY2(!icon.isNull(), qPrintable(path));
-        const QImage image = icon.pixmap(24, 24).toImage().convertToFormat(QImage::Format_ARGB32);
-        QCOMPARE(image.size(), QSize(24, 24));
-        // A picture that failed to parse draws nothing at all.
-        int drawn = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                drawn += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
-        QVERIFY2(drawn > 24, qPrintable(path));
+        QVERIFY2(!icon.isNull(), qPrintable(names[i]));
+        // Drawn at both sizes while building, not scaled from one.
+        QCOMPARE(icon.availableSizes(), (QList<QSize>{QSize(24, 24), QSize(48, 48)}));
+        for (const int side : {24, 48}) {
+            const QString path = toolbarIconPath(i, side);
+            QCOMPARE(path, QStringLiteral(":/icons/%1-%2-%3.png").arg(i).arg(names[i]).arg(side));
+            QVERIFY2(QFile::exists(path), qPrintable(path));
+            const QImage image = icon.pixmap(side, side).toImage().convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(image.size(), QSize(side, side));
+            // A picture that failed to draw is empty.
+            int drawn = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    drawn += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+            QVERIFY2(drawn > side, qPrintable(path));
+        }
     }
 }
 
@@ -43,6 +45,7 @@ void TestIcons::indicesOutsideTheListGiveNothing()
         QVERIFY(toolbarIconPath(index).isEmpty());
         QVERIFY(toolbarIcon(index).isNull());
     }
+    QVERIFY(toolbarIconPath(0, 32).isEmpty());
 }
 
 QTEST_MAIN(TestIcons)
