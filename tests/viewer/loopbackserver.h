@@ -34,11 +34,17 @@ public:
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                connect(socket, &QObject::destroyed, this, [this, socket] {
+                    m_requests.remove(socket);
+                    m_held.removeAll(socket);
+                });
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                    QByteArray& request = m_requests[socket];
-                    request += socket->readAll();
-                    if (!request.contains("\r\n\r\n"))
+                    m_requests[socket] += socket->readAll();
+                    if (!m_requests[socket].contains("\r\n\r\n"))
                         return;
+                    // Taken out now: a later socket may be given the same
+                    // address and must not find this request.
+                    const QByteArray request = m_requests.take(socket);
                     const QByteArray path = request.split(' ').value(1).split('?').value(0);
                     emit requested(path);
                     const Answer a = answers.value(path, Answer{"text/plain", "missing"});
