@@ -1,5 +1,8 @@
 #include "viewer/icons.h"
 
+#include <QImageReader>
+#include <QPixmap>
+
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -28,7 +31,12 @@ QIcon toolbarIcon(int index)
     if (index < 0 || index >= toolbarIconCount)
         return {};
     QIcon icon;
-    for (const int side : kSides)
-        icon.addFile(toolbarIconPath(index, side), QSize(side, side));
+    for (const int side : kSides) {
+        // Read as the PNG it is: a reader left to find the format itself
+        // loads and asks every image-format plug-in first.
+        QImageReader reader(toolbarIconPath(index, side), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
     return icon;
 }

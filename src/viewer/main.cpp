@@ -8,6 +8,7 @@
 #include "viewer/orderlyexit.h"
 #include "viewer/startup.h"
 #include "viewer/startuptrace.h"
+#include "viewer/viewerstyle.h"
 #include "viewer/webview.h"
 
 #include <QApplication>
@@ -46,6 +47,7 @@ int main(int argc, char* argv[])
     // for a global menu bar would only cost start-up time.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(argc, argv);
+    useViewerStyle();
     traceStartup("application made");
     // The font list is read while the engine starts, on a thread of its
     // own: the engine's settings and every bar of the window need it.
