@@ -551,6 +551,27 @@ int runBenchmark(int runs, bool keep, const std::string& baselineViewer)
         ratios("ratio book / baseline", series[0], series[3]);
     }
 
+    // The same ratios taken round by round (the two runs of a round follow
+    // each other), then their median: what the machine does over the
+    // session weighs less than in the ratio of the medians.
+    const auto paired = [](const std::vector<double>& a, const std::vector<double>& b) {
+        std::vector<double> r;
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+            r.push_back(a[i] / b[i]);
+        return median(r);
+    };
+    const auto pairedRatios = [&](const char* label, const Series& a, const Series& b) {
+        std::printf("%-22s %12.3f %10s %10s %12.3f %12.3f %16.3f %16.3f\n", label, paired(a.ms, b.ms), "", "",
+                    paired(a.firstScript, b.firstScript), paired(a.cpu, b.cpu), paired(a.sumOfPeaks, b.sumOfPeaks),
+                    paired(a.peakOfSum, b.peakOfSum));
+    };
+    std::printf("\nMedian of the ratios of each round:\n");
+    pairedRatios("book / bare", series[0], series[1]);
+    if (series.size() > 3) {
+        pairedRatios("baseline / bare", series[3], series[1]);
+        pairedRatios("book / baseline", series[0], series[3]);
+    }
+
     if (keep) {
         std::printf("\nThe books are kept in %s\n", dir.c_str());
         return 0;
