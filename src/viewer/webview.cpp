@@ -72,22 +72,31 @@ QUrl commandAddress(const QUrl& url)
 // message to the viewer instead of a navigation: a navigation started by the
 // reader's click would cancel a page that is still loading, and a flood of
 // them would be held back by the engine. Listening last (on the window, as
-// the click bubbles) leaves the page's own handlers their say.
+// the click bubbles) leaves the page's own handlers their say. The channel
+// to the viewer is opened at the first such click, not with every document
+// and frame that loads.
 constexpr char kCommandLinkScript[] = R"JS(
 (function(){
   if (location.protocol !== 'file:') return;
-  var links = null, early = [];
-  new QWebChannel(qt.webChannelTransport, function(ch){
-    links = ch.objects.commandLinks;
-    early.splice(0).forEach(function(a){ links.activate(a[0], a[1]); });
-  });
+  // Only the main frame's world has the channel's transport; a frame's
+  // command links navigate, and the navigation filter decides them.
+  if (typeof qt === 'undefined' || !qt.webChannelTransport) return;
+  var links = null, early = null;
+  function send(a){
+    if (links) { links.activate(a[0], a[1]); return; }
+    if (early) { early.push(a); return; }
+    early = [a];
+    new QWebChannel(qt.webChannelTransport, function(ch){
+      links = ch.objects.commandLinks;
+      early.splice(0).forEach(function(x){ links.activate(x[0], x[1]); });
+    });
+  }
   window.addEventListener('click', function(e){
     if (e.button !== 0 || e.defaultPrevented) return;
     for (var n = e.target; n; n = n.parentNode) {
       if (n.localName === 'a' && n.href && /^action:/i.test(n.href)) {
         e.preventDefault();
-        var a = [n.href, document.URL];
-        if (links) links.activate(a[0], a[1]); else early.push(a);
+        send([n.href, document.URL]);
         return;
       }
     }
