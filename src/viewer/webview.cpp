@@ -74,7 +74,7 @@ QUrl commandAddress(const QUrl& url)
 // them would be held back by the engine. Listening last (on the window, as
 // the click bubbles) leaves the page's own handlers their say. The channel
 // to the viewer is opened at the first such click, not with every document
-// and frame that loads.
+// that loads.
 constexpr char kCommandLinkScript[] = R"JS(
 (function(){
   if (location.protocol !== 'file:') return;
