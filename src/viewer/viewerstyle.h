@@ -1,6 +1,7 @@
 #pragma once
-// The viewer's style: the desktop's own, except that the pictures of the
-// bars' overflow buttons are read only when such a button is first drawn.
+// The viewer's style: the desktop's own, or the one the reader chose
+// (-style, QT_STYLE_OVERRIDE), except that the pictures of the bars'
+// overflow buttons are read only when such a button is first drawn.
 // Reading a picture file makes Qt load and ask every image-format plug-in,
 // which costs start-up time and memory for buttons a book seldom shows.
 

@@ -30,11 +30,19 @@ private:
 
 void TestViewerStyle::initTestCase()
 {
+    const QString wouldHave = QApplication::style()->name();
     useViewerStyle();
 #ifdef Q_OS_MACOS
     QSKIP("the desktop's own style is used on macOS");
 #endif
-    QVERIFY(qobject_cast<ViewerStyle*>(QApplication::style()));
+    auto* style = qobject_cast<ViewerStyle*>(QApplication::style());
+    QVERIFY(style);
+    // In front of the style the application would have had, the reader's
+    // choice included (the second run of these tests sets one).
+    QCOMPARE(style->baseStyle()->name(), wouldHave);
+    const QString chosen = qEnvironmentVariable("QT_STYLE_OVERRIDE");
+    if (!chosen.isEmpty())
+        QCOMPARE(style->baseStyle()->name().toLower(), chosen.toLower());
 }
 
 void TestViewerStyle::overflowPicturesAreTheDesktopStyles()
