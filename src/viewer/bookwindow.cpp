@@ -255,8 +255,9 @@ void BookWindow::openSearchHit(const QString& path, const QString& matchWord)
         disconnect(m_hitHighlight);
         if (!ok || matchWord.isEmpty())
             return;
-        findBar()->open();
-        m_findBar->findText(matchWord);
+        FindBar* bar = findBar();
+        bar->open();
+        bar->findText(matchWord);
     });
     m_webView->navigate(QUrl::fromLocalFile(bookFolder() + path));
 }

@@ -71,8 +71,9 @@ QStringList TestViewerStyle::imagePluginsLoaded()
         return {QStringLiteral("(cannot read /proc/self/maps)")};
     QStringList found;
     for (const QByteArray& line : maps.readAll().split('\n')) {
-        if (line.contains("/imageformats/") && !found.contains(QString::fromLocal8Bit(line.mid(line.lastIndexOf(' ') + 1))))
-            found.append(QString::fromLocal8Bit(line.mid(line.lastIndexOf(' ') + 1)));
+        const QString library = QString::fromLocal8Bit(line.mid(line.lastIndexOf(' ') + 1));
+        if (library.contains(QLatin1String("/imageformats/")) && !found.contains(library))
+            found.append(library);
     }
     return found;
 }
@@ -97,11 +98,7 @@ void TestViewerStyle::buildingTheBarsLoadsNoImagePlugin()
     // overflow button, drawn with the desktop style's picture.
     window.resize(120, 200);
     QVERIFY(testsupport::waitForEvent(&window, QEvent::Resize, [&] { return window.width() <= 200; }));
-    QToolButton* overflow = nullptr;
-    for (auto* button : toolBar->findChildren<QToolButton*>()) {
-        if (button->objectName() == QLatin1String("qt_toolbar_ext_button"))
-            overflow = button;
-    }
+    auto* overflow = toolBar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
     QVERIFY(overflow);
     QVERIFY(testsupport::waitForEvent(overflow, QEvent::Show, [&] { return overflow->isVisible(); }));
     const QImage shown = overflow->icon().pixmap(16, 16).toImage();
